@@ -1,0 +1,137 @@
+#pragma once
+
+// Where pixels and input meet the outside: native top-level windows, presenting their pixels,
+// input events and the clipboard. Backends: "sdl" (real windows) and "memory" (tests).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace display {
+
+using WindowId = std::uint32_t; // 0 is no window
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels 0x00RRGGBB, rows top-down; stride in pixels.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+struct WindowParams {
+    std::u16string title;
+    Size size;                    // the native window's content, which the window system draws
+    std::optional<Point> position; // none: where the desktop puts new windows
+    WindowId owner = 0;           // placed over and kept above its owner
+    bool resizable = false;
+    bool decorated = true;        // the desktop draws the caption, borders and close box
+};
+
+enum class MouseButton : std::uint8_t { Left, Right, Middle };
+
+namespace Mod {
+inline constexpr std::uint16_t Shift = 1 << 0;
+inline constexpr std::uint16_t Ctrl = 1 << 1;
+inline constexpr std::uint16_t Alt = 1 << 2;
+inline constexpr std::uint16_t Gui = 1 << 3;
+inline constexpr std::uint16_t CapsLock = 1 << 4;
+inline constexpr std::uint16_t NumLock = 1 << 5;
+} // namespace Mod
+
+enum class EventType : std::uint8_t {
+    KeyDown,
+    KeyUp,
+    Text,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    MouseWheel,
+    Resized,
+    Exposed,
+    Close,
+    FocusGained,
+    FocusLost,
+    Minimized,
+    Restored,
+    Quit,
+};
+
+struct Event {
+    EventType type = EventType::Quit;
+    WindowId window = 0;
+    std::uint32_t time = 0; // milliseconds on the display's clock
+
+    // Keys: the platform's virtual-key code and scan code (with the extended-key flag).
+    std::uint16_t virtualKey = 0;
+    std::uint16_t scanCode = 0;
+    bool extended = false;
+    bool repeat = false;
+    std::uint16_t modifiers = 0;
+
+    // Text input, UTF-16.
+    std::u16string text;
+
+    // Mouse: position in the window's content, button, click count (2 for a double click), wheel steps.
+    Point position;
+    MouseButton button = MouseButton::Left;
+    int clicks = 1;
+    int wheel = 0;
+
+    // Resized: the new content size.
+    Size size;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual WindowId createWindow(const WindowParams& params) = 0;
+    virtual void destroyWindow(WindowId id) = 0;
+    virtual void setTitle(WindowId id, std::u16string_view title) = 0;
+    virtual void setPosition(WindowId id, Point position) = 0;
+    virtual Point position(WindowId id) const = 0;
+    virtual void setSize(WindowId id, Size size) = 0;
+    virtual Size size(WindowId id) const = 0;
+    virtual void show(WindowId id) = 0;
+    virtual void hide(WindowId id) = 0;
+    virtual void raise(WindowId id) = 0; // bring to front and give it the input focus
+
+    // Shows the window's pixels; only the changed rectangles need to reach the screen.
+    virtual void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) = 0;
+
+    // Waits for the next input event; timeoutMs < 0 waits without limit. None on timeout.
+    virtual std::optional<Event> waitEvent(int timeoutMs) = 0;
+    virtual std::uint32_t now() const = 0;
+
+    // The area of the screen where windows go.
+    virtual Rect workArea() const = 0;
+
+    virtual std::u16string clipboardText() const = 0;
+    virtual void setClipboardText(std::u16string_view text) = 0;
+};
+
+// "sdl" or "memory". Null, with the reason in *error, when the backend cannot start.
+std::unique_ptr<Display> createDisplay(std::string_view backend, std::string* error = nullptr);
+
+} // namespace display

@@ -1,0 +1,12 @@
+#include "Display.h"
+
+namespace display {
+
+std::unique_ptr<Display> createDisplay(std::string_view backend, std::string* error)
+{
+    if (error)
+        *error = "unknown display backend: " + std::string(backend);
+    return nullptr;
+}
+
+} // namespace display

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "PlatformTypes.h"
+
+namespace gdi {
+
+// Rectangle arithmetic on the platform's RECT: right and bottom are exclusive.
+bool isEmpty(const RECT& r);
+RECT intersect(const RECT& a, const RECT& b);
+RECT offset(const RECT& r, int dx, int dy);
+bool contains(const RECT& r, POINT p);
+bool operator==(const RECT& a, const RECT& b);
+
+// A set of pixels held as disjoint, non-empty rectangles. Used for clip regions and update regions.
+class Region {
+public:
+    Region() = default;
+    explicit Region(const RECT& r);
+
+    bool empty() const { return m_rects.empty(); }
+    const std::vector<RECT>& rects() const { return m_rects; }
+    RECT bounds() const;
+    bool contains(POINT p) const;
+    long long area() const;
+
+    void clear() { m_rects.clear(); }
+    void add(const RECT& r);
+    void add(const Region& other);
+    void subtract(const RECT& r);
+    void subtract(const Region& other);
+    void intersect(const RECT& r);
+    void intersect(const Region& other);
+    void offset(int dx, int dy);
+
+    // Same set of pixels, whatever the rectangles.
+    bool sameArea(const Region& other) const;
+
+private:
+    void coalesce();
+
+    std::vector<RECT> m_rects;
+};
+
+} // namespace gdi
