@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "FontFace.h"
+
+namespace gdi {
+
+// One rendered glyph: 8-bit coverage, rows top-down, placed relative to the pen on the baseline.
+struct Glyph {
+    int left = 0; // pen x to the first column
+    int top = 0; // baseline up to the first row
+    int width = 0;
+    int height = 0;
+    int advance = 0; // whole pixels
+    std::vector<std::uint8_t> coverage;
+};
+
+// The glyphs of one pixel size of the shared face, rendered on first use and kept, keyed by code point.
+class GlyphCache {
+public:
+    // emboldenStrength: how much wider the outlines grow, in 26.6 pixels; 0 for regular.
+    GlyphCache(std::shared_ptr<FontFace> face, int pixelSize, long emboldenStrength);
+    GlyphCache(const GlyphCache&) = delete;
+    GlyphCache& operator=(const GlyphCache&) = delete;
+    ~GlyphCache();
+
+    bool valid() const { return m_size != nullptr; }
+    const Glyph& glyph(char32_t codePoint);
+
+private:
+    Glyph render(char32_t codePoint) const;
+
+    // Latin and Cyrillic, what the program writes, sit in a flat table; the rest go to the map.
+    static constexpr char32_t tableSize = 0x500;
+
+    std::shared_ptr<FontFace> m_face;
+    FT_Size m_size = nullptr;
+    long m_embolden = 0;
+    std::array<std::unique_ptr<Glyph>, tableSize> m_table;
+    std::unordered_map<char32_t, Glyph> m_others;
+};
+
+} // namespace gdi
