@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "User.h"
+
 namespace user {
 
 namespace {
@@ -29,3 +31,11 @@ std::span<const std::byte> findResource(int type, int id)
 }
 
 } // namespace user
+
+HBITMAP LoadBitmapW(HINSTANCE, int id)
+{
+    std::span<const std::byte> data = user::findResource(user::RT_BITMAP, id);
+    if (data.empty())
+        return nullptr;
+    return gdi::loadBitmap(data);
+}

@@ -1,0 +1,228 @@
+#include "Desktop.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "WindowClass.h"
+
+namespace user {
+
+namespace {
+
+Desktop* g_desktop = nullptr;
+
+} // namespace
+
+Desktop::Desktop(display::Display& display)
+    : m_display(display)
+{
+}
+
+Desktop::~Desktop() = default;
+
+Window* Desktop::find(HWND hwnd) const { return m_windows.find(hwnd); }
+
+Window& Desktop::create()
+{
+    auto [window, handle] = m_windows.create();
+    window->handle = handle;
+    return *window;
+}
+
+void Desktop::release(HWND hwnd)
+{
+    m_windows.release(hwnd);
+    std::erase(m_topLevels, hwnd);
+}
+
+Window* Desktop::topLevelOf(Window& w) const
+{
+    Window* p = &w;
+    while (p && p->parent)
+        p = find(p->parent);
+    return p;
+}
+
+Window* Desktop::byNative(display::WindowId id) const
+{
+    for (HWND h : m_topLevels) {
+        Window* w = find(h);
+        if (w && w->native == id)
+            return w;
+    }
+    return nullptr;
+}
+
+void initialize(display::Display& display)
+{
+    if (g_desktop)
+        shutdown();
+    g_desktop = new Desktop(display);
+}
+
+void shutdown()
+{
+    if (!g_desktop)
+        return;
+    // Destroy what is left, owners last, as the platform does when a process ends.
+    while (!g_desktop->topLevels().empty()) {
+        HWND h = g_desktop->topLevels().back();
+        if (!DestroyWindow(h))
+            g_desktop->release(h);
+    }
+    delete g_desktop;
+    g_desktop = nullptr;
+    clearClasses();
+}
+
+bool initialized() { return g_desktop != nullptr; }
+
+Desktop& desktop()
+{
+    if (!g_desktop) {
+        std::fprintf(stderr, "%s:%d: the window system is used before it was initialised\n", __FILE__, __LINE__);
+        std::abort();
+    }
+    return *g_desktop;
+}
+
+int menuBarHeight() { return 20; }
+
+RECT nonClientInsets(const Window& w)
+{
+    RECT in {0, 0, 0, 0};
+    if (!w.isChild() && w.menu)
+        in.top += menuBarHeight();
+    int edge = 0;
+    if (w.exStyle & WS_EX_CLIENTEDGE)
+        edge += 2;
+    // The desktop draws the caption and frame of top-level windows; a plain border is ours.
+    if ((w.style & WS_CAPTION) == WS_BORDER)
+        edge += 1;
+    in.left += edge;
+    in.top += edge;
+    in.right += edge;
+    in.bottom += edge;
+    return in;
+}
+
+RECT clientRectOf(const Window& w)
+{
+    RECT in = nonClientInsets(w);
+    LONG width = std::max<LONG>(0, (w.rect.right - w.rect.left) - in.left - in.right);
+    LONG height = std::max<LONG>(0, (w.rect.bottom - w.rect.top) - in.top - in.bottom);
+    return {0, 0, width, height};
+}
+
+POINT windowOriginOnSurface(const Window& w)
+{
+    if (!w.parent)
+        return {0, 0};
+    Window* parent = desktop().find(w.parent);
+    if (!parent)
+        return {0, 0};
+    POINT p = clientOriginOnSurface(*parent);
+    return {p.x + w.rect.left, p.y + w.rect.top};
+}
+
+POINT clientOriginOnSurface(const Window& w)
+{
+    POINT o = windowOriginOnSurface(w);
+    RECT in = nonClientInsets(w);
+    return {o.x + in.left, o.y + in.top};
+}
+
+RECT windowRectOnSurface(const Window& w)
+{
+    POINT o = windowOriginOnSurface(w);
+    return {o.x, o.y, o.x + (w.rect.right - w.rect.left), o.y + (w.rect.bottom - w.rect.top)};
+}
+
+bool isReallyVisible(const Window& w)
+{
+    const Window* p = &w;
+    while (p) {
+        if (!p->visibleFlag() || p->destroying)
+            return false;
+        if (!p->parent)
+            return !p->minimized;
+        p = desktop().find(p->parent);
+    }
+    return false;
+}
+
+namespace {
+
+// Clips a region on the surface to what of window w's area is not covered: the client areas of its
+// ancestors and the siblings above it and above each ancestor.
+void clipToAncestry(const Window& w, gdi::Region& region)
+{
+    const Window* p = &w;
+    while (p->parent) {
+        Window* parent = desktop().find(p->parent);
+        if (!parent)
+            break;
+        POINT origin = clientOriginOnSurface(*parent);
+        RECT client = gdi::offset(clientRectOf(*parent), origin.x, origin.y);
+        region.intersect(client);
+        for (HWND sibling : parent->children) {
+            if (sibling == p->handle)
+                break;
+            Window* s = desktop().find(sibling);
+            if (s && s->visibleFlag())
+                region.subtract(windowRectOnSurface(*s));
+        }
+        p = parent;
+    }
+    const Window* top = p;
+    if (top->surface)
+        region.intersect(RECT {0, 0, top->surface->width(), top->surface->height()});
+    else
+        region.clear();
+}
+
+} // namespace
+
+gdi::Region visibleClientRegion(const Window& w)
+{
+    if (!isReallyVisible(w))
+        return {};
+    POINT origin = clientOriginOnSurface(w);
+    gdi::Region region(gdi::offset(clientRectOf(w), origin.x, origin.y));
+    for (HWND child : w.children) {
+        Window* c = desktop().find(child);
+        if (c && c->visibleFlag())
+            region.subtract(windowRectOnSurface(*c));
+    }
+    clipToAncestry(w, region);
+    return region;
+}
+
+gdi::Region visibleWindowRegion(const Window& w)
+{
+    if (!isReallyVisible(w))
+        return {};
+    gdi::Region region(windowRectOnSurface(w));
+    clipToAncestry(w, region);
+    return region;
+}
+
+bool isDescendant(HWND ancestor, HWND hwnd)
+{
+    Window* w = desktop().find(hwnd);
+    while (w) {
+        if (w->handle == ancestor)
+            return true;
+        w = w->parent ? desktop().find(w->parent) : nullptr;
+    }
+    return false;
+}
+
+void markDirty(Window& topLevel, const gdi::Region& region)
+{
+    topLevel.dirty.add(region);
+}
+
+} // namespace user

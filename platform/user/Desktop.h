@@ -1,0 +1,117 @@
+#pragma once
+
+// The window system's state: the display it draws on, every window, the focus, the active window,
+// the mouse capture and the message queue. One per process, as on the platform.
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Display.h"
+#include "HandleTable.h"
+#include "Window.h"
+
+namespace user {
+
+class MenuTracker;
+
+struct QueuedMessage {
+    MSG msg {};
+    std::u16string text; // characters typed with a key-down, for TranslateMessage
+};
+
+class Desktop {
+public:
+    explicit Desktop(display::Display& display);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    display::Display& display() { return m_display; }
+
+    // Windows by handle; null for a stale or foreign handle.
+    Window* find(HWND hwnd) const;
+    Window& create();
+    void release(HWND hwnd);
+    const std::vector<HWND>& topLevels() const { return m_topLevels; }
+    std::vector<HWND>& topLevelOrder() { return m_topLevels; }
+    Window* topLevelOf(Window& w) const;
+    Window* byNative(display::WindowId id) const;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+
+    std::deque<QueuedMessage> queue;
+    std::optional<int> quitCode;
+    DWORD messageTime = 0;
+    POINT messagePos {0, 0};
+
+    std::array<bool, 256> keyDown {};
+    bool capsLock = false;
+    bool numLock = false;
+    // Alt or F10 pressed with no other key since: its release enters the menu bar.
+    UINT menuKeyPending = 0;
+
+    // The last button press, for double clicks.
+    struct Click {
+        HWND hwnd = nullptr;
+        UINT button = 0;
+        DWORD time = 0;
+        POINT position {0, 0};
+        bool wasDouble = false;
+    } lastClick;
+    HWND lastMouseWindow = nullptr;
+
+    MenuTracker* tracker = nullptr;
+
+private:
+    display::Display& m_display;
+    HandleTable<Window, HWND> m_windows;
+    std::vector<HWND> m_topLevels; // z-order, topmost first
+};
+
+// The process's window system. Initialise it with a display before creating windows; shut it down to
+// destroy every window and start again (tests do).
+void initialize(display::Display& display);
+void shutdown();
+bool initialized();
+Desktop& desktop();
+
+// Runs every message that is waiting, paints what is invalid and presents, without waiting for input.
+void pumpMessages();
+
+// Presents the changed parts of every top-level window's surface.
+void presentAll();
+
+// Geometry shared by painting, input and the non-client code.
+RECT nonClientInsets(const Window& w);
+RECT clientRectOf(const Window& w);          // client coordinates: left and top 0
+POINT windowOriginOnSurface(const Window& w); // the window's top-left on its top-level's surface
+POINT clientOriginOnSurface(const Window& w);
+RECT windowRectOnSurface(const Window& w);
+bool isReallyVisible(const Window& w);        // it and all its ancestors are visible
+gdi::Region visibleClientRegion(const Window& w); // surface coordinates
+gdi::Region visibleWindowRegion(const Window& w); // surface coordinates, non-client included
+bool isDescendant(HWND ancestor, HWND hwnd);  // hwnd is ancestor or inside it
+
+// Painting internals used across the window system.
+void invalidateWindow(Window& w, const RECT* rect, bool erase, bool children);
+void invalidateNonClient(Window& w);
+void markDirty(Window& topLevel, const gdi::Region& region);
+int menuBarHeight();
+HFONT systemFont();
+
+// A context on the whole window, non-client area included, for the window system's own drawing.
+HDC windowContext(Window& w);
+void releaseContext(HWND hwnd, HDC hdc);
+
+// Top-level windows and their native windows.
+void showTopLevelNative(Window& w, bool show);
+void resizeTopLevel(Window& w, int width, int height);
+
+} // namespace user

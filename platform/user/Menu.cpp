@@ -1,0 +1,318 @@
+// Menus: objects behind checked handles, templates from the resources, and the menu calls.
+
+#include "Menu.h"
+
+#include <cstring>
+#include <span>
+
+#include "Desktop.h"
+#include "HandleTable.h"
+#include "Resources.h"
+
+namespace user {
+
+namespace {
+
+HandleTable<Menu, HMENU>& menus()
+{
+    static HandleTable<Menu, HMENU> table;
+    return table;
+}
+
+HMENU newMenu(bool popup)
+{
+    auto [menu, handle] = menus().create();
+    menu->handle = handle;
+    menu->popup = popup;
+    return handle;
+}
+
+// Reads a standard menu template: items of flags, an id (not for popups) and a text, each level ending
+// with the item flagged MF_END.
+class TemplateReader {
+public:
+    explicit TemplateReader(std::span<const std::byte> data)
+        : m_data(data)
+    {
+    }
+
+    bool word(WORD& out)
+    {
+        if (m_pos + 2 > m_data.size())
+            return false;
+        out = static_cast<WORD>(std::to_integer<unsigned>(m_data[m_pos]) |
+                                (std::to_integer<unsigned>(m_data[m_pos + 1]) << 8));
+        m_pos += 2;
+        return true;
+    }
+
+    bool string(std::u16string& out)
+    {
+        out.clear();
+        for (;;) {
+            WORD c;
+            if (!word(c))
+                return false;
+            if (c == 0)
+                return true;
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+
+    bool skip(std::size_t bytes)
+    {
+        if (m_pos + bytes > m_data.size())
+            return false;
+        m_pos += bytes;
+        return true;
+    }
+
+private:
+    std::span<const std::byte> m_data;
+    std::size_t m_pos = 0;
+};
+
+bool readItems(TemplateReader& reader, HMENU into, int depth)
+{
+    if (depth > 8)
+        return false;
+    for (;;) {
+        WORD flags;
+        if (!reader.word(flags))
+            return false;
+        MenuItem item;
+        item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+        if (!(flags & MF_POPUP)) {
+            WORD id;
+            if (!reader.word(id))
+                return false;
+            item.id = id;
+        }
+        if (!reader.string(item.text))
+            return false;
+        if (flags & MF_POPUP) {
+            item.popup = newMenu(true);
+            item.id = static_cast<UINT>(-1);
+            if (!readItems(reader, item.popup, depth + 1)) {
+                destroyMenuHandle(item.popup);
+                return false;
+            }
+        } else if (item.id == 0 && item.text.empty()) {
+            item.flags |= MF_SEPARATOR;
+        }
+        findMenu(into)->items.push_back(std::move(item));
+        if (flags & MF_END)
+            return true;
+    }
+}
+
+MenuItem* itemOf(HMENU menu, UINT item, UINT flags)
+{
+    Menu* m = findMenu(menu);
+    if (!m)
+        return nullptr;
+    if (flags & MF_BYPOSITION)
+        return item < m->items.size() ? &m->items[item] : nullptr;
+    for (MenuItem& i : m->items) {
+        if (!(i.flags & MF_POPUP) && i.id == item)
+            return &i;
+        if (i.popup) {
+            if (MenuItem* inner = itemOf(i.popup, item, flags))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+void redrawBarsShowing(HMENU)
+{
+    for (HWND h : desktop().topLevels()) {
+        if (Window* w = desktop().find(h); w && w->menu)
+            invalidateNonClient(*w);
+    }
+}
+
+} // namespace
+
+Menu* findMenu(HMENU menu) { return menus().find(menu); }
+
+bool isMenuHandle(HMENU menu) { return findMenu(menu) != nullptr; }
+
+void destroyMenuHandle(HMENU menu)
+{
+    Menu* m = findMenu(menu);
+    if (!m)
+        return;
+    std::vector<MenuItem> items = std::move(m->items);
+    menus().release(menu);
+    for (MenuItem& item : items) {
+        if (item.popup)
+            destroyMenuHandle(item.popup);
+    }
+}
+
+} // namespace user
+
+using user::desktop;
+using user::findMenu;
+
+HMENU LoadMenuIndirectW(const void* menuTemplate, std::size_t size)
+{
+    if (!menuTemplate || size < 4)
+        return nullptr;
+    std::span<const std::byte> data(static_cast<const std::byte*>(menuTemplate), size);
+    user::TemplateReader reader(data);
+    WORD version = 0;
+    WORD offset = 0;
+    if (!reader.word(version) || !reader.word(offset) || version != 0 || !reader.skip(offset))
+        return nullptr;
+    HMENU menu = user::newMenu(false);
+    if (!user::readItems(reader, menu, 0)) {
+        user::destroyMenuHandle(menu);
+        return nullptr;
+    }
+    return menu;
+}
+
+HMENU LoadMenuW(HINSTANCE, int id)
+{
+    std::span<const std::byte> data = user::findResource(user::RT_MENU, id);
+    if (data.empty())
+        return nullptr;
+    return LoadMenuIndirectW(data.data(), data.size());
+}
+
+HMENU CreatePopupMenu() { return user::newMenu(true); }
+
+BOOL AppendMenuW(HMENU menu, UINT flags, std::uintptr_t idOrPopup, LPCWSTR text)
+{
+    user::Menu* m = findMenu(menu);
+    if (!m)
+        return FALSE;
+    user::MenuItem item;
+    item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+    if (flags & MF_POPUP) {
+        item.popup = reinterpret_cast<HMENU>(idOrPopup);
+        if (!findMenu(item.popup))
+            return FALSE;
+        item.id = static_cast<UINT>(-1);
+    } else {
+        item.id = static_cast<UINT>(idOrPopup);
+    }
+    if (text && !(flags & MF_SEPARATOR))
+        item.text = text;
+    m->items.push_back(std::move(item));
+    return TRUE;
+}
+
+BOOL DestroyMenu(HMENU menu)
+{
+    if (!findMenu(menu))
+        return FALSE;
+    // A window whose menu this is no longer has one.
+    if (user::initialized()) {
+        for (HWND h : desktop().topLevels()) {
+            if (user::Window* w = desktop().find(h); w && w->menu == menu)
+                w->menu = nullptr;
+        }
+    }
+    user::destroyMenuHandle(menu);
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu) { return findMenu(menu) ? TRUE : FALSE; }
+
+BOOL SetMenu(HWND hwnd, HMENU menu)
+{
+    user::Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
+    if (!w || w->isChild() || (menu && !findMenu(menu)))
+        return FALSE;
+    RECT oldClient = user::clientRectOf(*w);
+    w->menu = menu;
+    user::invalidateNonClient(*w);
+    RECT newClient = user::clientRectOf(*w);
+    if (oldClient.bottom != newClient.bottom) {
+        user::invalidateWindow(*w, nullptr, true, true);
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(static_cast<WORD>(newClient.right), static_cast<WORD>(newClient.bottom)));
+    }
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd)
+{
+    user::Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
+    return w && !w->isChild() ? w->menu : nullptr;
+}
+
+BOOL DrawMenuBar(HWND hwnd)
+{
+    user::Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
+    if (!w || !w->menu)
+        return FALSE;
+    user::invalidateNonClient(*w);
+    return TRUE;
+}
+
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    user::Menu* m = findMenu(menu);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
+        return nullptr;
+    return m->items[static_cast<std::size_t>(position)].popup;
+}
+
+int GetMenuItemCount(HMENU menu)
+{
+    user::Menu* m = findMenu(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    user::Menu* m = findMenu(menu);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
+        return static_cast<UINT>(-1);
+    const user::MenuItem& item = m->items[static_cast<std::size_t>(position)];
+    return item.popup ? static_cast<UINT>(-1) : item.id;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    user::MenuItem* i = user::itemOf(menu, item, flags);
+    if (!i)
+        return static_cast<UINT>(-1);
+    UINT state = i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR);
+    if (i->popup) {
+        int count = GetMenuItemCount(i->popup);
+        state |= MF_POPUP | (static_cast<UINT>(count) << 8);
+    }
+    return state;
+}
+
+int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags)
+{
+    user::MenuItem* i = user::itemOf(menu, item, flags);
+    if (!i)
+        return 0;
+    int length = static_cast<int>(i->text.size());
+    if (!buffer || size <= 0)
+        return length;
+    int n = std::min(length, size - 1);
+    std::memcpy(buffer, i->text.data(), static_cast<std::size_t>(n) * sizeof(char16_t));
+    buffer[n] = 0;
+    return n;
+}
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    user::MenuItem* i = user::itemOf(menu, item, flags);
+    if (!i)
+        return static_cast<UINT>(-1);
+    UINT previous = i->flags & (MF_GRAYED | MF_DISABLED);
+    UINT next = flags & (MF_GRAYED | MF_DISABLED);
+    i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | next;
+    if (previous != next && user::initialized())
+        user::redrawBarsShowing(menu);
+    return previous;
+}

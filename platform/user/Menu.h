@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Window.h"
+
+namespace user {
+
+struct MenuItem {
+    std::u16string text;
+    UINT id = 0;
+    UINT flags = 0;          // MF_GRAYED, MF_DISABLED, MF_POPUP, MF_SEPARATOR
+    HMENU popup = nullptr;
+    RECT rect {0, 0, 0, 0};  // laid out when drawn: menu bar coordinates or popup coordinates
+};
+
+struct Menu {
+    HMENU handle = nullptr;
+    bool popup = false;
+    std::vector<MenuItem> items;
+};
+
+Menu* findMenu(HMENU menu);
+bool isMenuHandle(HMENU menu);
+void destroyMenuHandle(HMENU menu);
+
+// The menu bar of a top-level window: layout, drawing and hit-testing, in window coordinates.
+void layoutMenuBar(Window& w);
+void drawMenuBar(Window& w, HDC windowDc);
+int menuBarItemAt(Window& w, POINT windowPoint); // -1 if none
+
+// Draws the open popup, if any, over the window that owns it, just before its surface is presented.
+void drawMenuOverlay(Window& w);
+
+// Runs the menu loop of a window's menu bar: from the keyboard (first title selected) or the mouse
+// (the title under the point opened).
+void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex);
+
+} // namespace user

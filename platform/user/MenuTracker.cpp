@@ -1,0 +1,455 @@
+// Menu bars and popup menus: layout, drawing, and the menu loop that runs while one is open.
+
+#include <algorithm>
+
+#include "Desktop.h"
+#include "Menu.h"
+#include "MenuTracker.h"
+#include "Queue.h"
+
+namespace user {
+
+namespace {
+
+constexpr int kBarItemPadding = 9;
+constexpr int kPopupItemHeight = 22;
+constexpr int kPopupSeparatorHeight = 9;
+constexpr int kPopupTextLeft = 28;
+constexpr int kPopupTextRight = 28;
+constexpr int kPopupMinWidth = 120;
+
+int textWidth(HDC hdc, const std::u16string& text)
+{
+    SIZE size {0, 0};
+    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+HDC measuringContext()
+{
+    HDC hdc = CreateCompatibleDC(nullptr);
+    SelectObject(hdc, systemFont());
+    return hdc;
+}
+
+bool chooseable(const MenuItem& item) { return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)); }
+
+void drawItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT format)
+{
+    COLORREF color = GetSysColor(COLOR_MENUTEXT);
+    if (item.flags & (MF_GRAYED | MF_DISABLED))
+        color = GetSysColor(COLOR_GRAYTEXT);
+    else if (selected)
+        color = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    SetTextColor(hdc, color);
+    SetBkMode(hdc, TRANSPARENT);
+    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &r, format | DT_SINGLELINE | DT_VCENTER);
+}
+
+} // namespace
+
+void layoutMenuBar(Window& w)
+{
+    Menu* menu = findMenu(w.menu);
+    if (!menu)
+        return;
+    HDC hdc = measuringContext();
+    int x = 0;
+    for (MenuItem& item : menu->items) {
+        int width = textWidth(hdc, item.text) + 2 * kBarItemPadding;
+        item.rect = {x, 0, x + width, menuBarHeight()};
+        x += width;
+    }
+    DeleteDC(hdc);
+}
+
+void drawMenuBar(Window& w, HDC hdc)
+{
+    Menu* menu = findMenu(w.menu);
+    if (!menu)
+        return;
+    layoutMenuBar(w);
+    RECT bar {0, 0, w.rect.right - w.rect.left, menuBarHeight()};
+    FillRect(hdc, &bar, GetSysColorBrush(COLOR_MENUBAR));
+    SelectObject(hdc, systemFont());
+    int selected = -1;
+    if (desktop().tracker)
+        selected = desktop().tracker->barSelection(w.handle);
+    for (std::size_t i = 0; i < menu->items.size(); ++i) {
+        const MenuItem& item = menu->items[i];
+        bool isSelected = static_cast<int>(i) == selected;
+        if (isSelected)
+            FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        drawItemText(hdc, item, item.rect, isSelected, DT_CENTER);
+    }
+}
+
+int menuBarItemAt(Window& w, POINT p)
+{
+    Menu* menu = findMenu(w.menu);
+    if (!menu)
+        return -1;
+    layoutMenuBar(w);
+    for (std::size_t i = 0; i < menu->items.size(); ++i) {
+        if (gdi::contains(menu->items[i].rect, p))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void drawMenuOverlay(Window& w)
+{
+    if (desktop().tracker)
+        desktop().tracker->drawPopup(w);
+}
+
+MenuTracker::MenuTracker(HWND owner, HMENU bar)
+    : m_owner(owner)
+    , m_bar(bar)
+{
+}
+
+int MenuTracker::barSelection(HWND hwnd) const { return hwnd == m_owner && m_bar ? m_barIndex : -1; }
+
+Window* MenuTracker::ownerTopLevel() const
+{
+    Window* w = desktop().find(m_owner);
+    return w ? desktop().topLevelOf(*w) : nullptr;
+}
+
+void MenuTracker::setBarIndex(int index)
+{
+    if (index == m_barIndex)
+        return;
+    m_barIndex = index;
+    if (Window* w = desktop().find(m_owner))
+        invalidateNonClient(*w);
+}
+
+void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
+{
+    closePopup();
+    setBarIndex(barIndex);
+    if (!findMenu(popup))
+        return;
+    SendMessageW(m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                 MAKELPARAM(static_cast<WORD>(std::max(barIndex, 0)), FALSE));
+    Menu* menu = findMenu(popup);
+    Window* top = ownerTopLevel();
+    if (!menu || !top || !top->surface)
+        return;
+    m_popup = popup;
+    HDC hdc = measuringContext();
+    int width = kPopupMinWidth;
+    int height = 2 * 3;
+    for (const MenuItem& item : menu->items) {
+        width = std::max(width, textWidth(hdc, item.text) + kPopupTextLeft + kPopupTextRight);
+        height += (item.flags & MF_SEPARATOR) ? kPopupSeparatorHeight : kPopupItemHeight;
+    }
+    DeleteDC(hdc);
+    // Keep the popup on its window's surface, moving it left or up where it would run off.
+    int maxX = top->surface->width() - width;
+    int maxY = top->surface->height() - height;
+    int x = std::max(0, std::min(at.x, maxX));
+    int y = std::max(0, std::min(at.y, maxY));
+    m_popupRect = {x, y, x + width, y + height};
+    int itemTop = y + 3;
+    for (MenuItem& item : menu->items) {
+        int h = (item.flags & MF_SEPARATOR) ? kPopupSeparatorHeight : kPopupItemHeight;
+        item.rect = {x + 3, itemTop, x + width - 3, itemTop + h};
+        itemTop += h;
+    }
+    m_item = select >= 0 && static_cast<std::size_t>(select) < menu->items.size() ? select : -1;
+    if (select == kSelectLast)
+        m_item = static_cast<int>(menu->items.size()) - 1;
+    markDirty(*top, gdi::Region(m_popupRect));
+}
+
+void MenuTracker::closePopup()
+{
+    if (!m_popup)
+        return;
+    m_popup = nullptr;
+    m_item = -1;
+    Window* top = ownerTopLevel();
+    if (!top)
+        return;
+    // Whatever lay under the popup paints itself again.
+    invalidateNonClient(*top);
+    POINT origin = clientOriginOnSurface(*top);
+    RECT under = gdi::offset(m_popupRect, -origin.x, -origin.y);
+    invalidateWindow(*top, &under, true, true);
+    markDirty(*top, gdi::Region(m_popupRect));
+}
+
+void MenuTracker::openBarPopup(int index, int select)
+{
+    Window* w = desktop().find(m_owner);
+    Menu* bar = findMenu(m_bar);
+    if (!w || !bar || index < 0 || static_cast<std::size_t>(index) >= bar->items.size())
+        return;
+    layoutMenuBar(*w);
+    const MenuItem& title = bar->items[static_cast<std::size_t>(index)];
+    if (title.popup)
+        openPopup(title.popup, index, {title.rect.left, title.rect.bottom}, select);
+    else
+        setBarIndex(index);
+}
+
+void MenuTracker::drawPopup(Window& top)
+{
+    Menu* menu = findMenu(m_popup);
+    if (!menu || &top != ownerTopLevel() || !top.surface)
+        return;
+    HDC hdc = gdi::createSurfaceDC(top.surface.get(), {0, 0}, gdi::Region(m_popupRect));
+    FillRect(hdc, &m_popupRect, GetSysColorBrush(COLOR_MENU));
+    RECT r = m_popupRect;
+    HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
+    RECT edges[] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
+                    {r.left, r.top, r.left + 1, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
+    for (const RECT& e : edges)
+        FillRect(hdc, &e, frame);
+    SelectObject(hdc, systemFont());
+    for (std::size_t i = 0; i < menu->items.size(); ++i) {
+        const MenuItem& item = menu->items[i];
+        if (item.flags & MF_SEPARATOR) {
+            int mid = (item.rect.top + item.rect.bottom) / 2;
+            RECT line {item.rect.left + 1, mid, item.rect.right - 1, mid + 1};
+            FillRect(hdc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+            continue;
+        }
+        bool selected = static_cast<int>(i) == m_item;
+        if (selected)
+            FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        RECT text {item.rect.left + kPopupTextLeft - 3, item.rect.top, item.rect.right - kPopupTextRight,
+                   item.rect.bottom};
+        drawItemText(hdc, item, text, selected, DT_LEFT);
+    }
+    DeleteDC(hdc);
+    markDirty(top, gdi::Region(m_popupRect));
+}
+
+void MenuTracker::selectItem(int index)
+{
+    if (index == m_item)
+        return;
+    m_item = index;
+    if (Window* top = ownerTopLevel())
+        markDirty(*top, gdi::Region(m_popupRect));
+}
+
+void MenuTracker::moveItem(int step)
+{
+    Menu* menu = findMenu(m_popup);
+    if (!menu || menu->items.empty())
+        return;
+    int count = static_cast<int>(menu->items.size());
+    int index = m_item;
+    for (int tries = 0; tries < count; ++tries) {
+        index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
+        if (!(menu->items[static_cast<std::size_t>(index)].flags & MF_SEPARATOR)) {
+            selectItem(index);
+            return;
+        }
+    }
+}
+
+void MenuTracker::choose(int index)
+{
+    Menu* menu = findMenu(m_popup);
+    if (!menu || index < 0 || static_cast<std::size_t>(index) >= menu->items.size())
+        return;
+    const MenuItem& item = menu->items[static_cast<std::size_t>(index)];
+    if (!chooseable(item) || item.popup)
+        return;
+    m_chosen = item.id;
+    m_done = true;
+}
+
+int MenuTracker::popupItemAt(POINT p) const
+{
+    Menu* menu = findMenu(m_popup);
+    if (!menu || !gdi::contains(m_popupRect, p))
+        return -1;
+    for (std::size_t i = 0; i < menu->items.size(); ++i) {
+        if (gdi::contains(menu->items[i].rect, p) && !(menu->items[i].flags & MF_SEPARATOR))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool MenuTracker::handleEvent(const display::Event& e)
+{
+    using display::EventType;
+    switch (e.type) {
+    case EventType::KeyDown:
+        handleKey(e.virtualKey);
+        return true;
+    case EventType::KeyUp:
+    case EventType::Text:
+    case EventType::MouseWheel:
+        return true;
+    case EventType::MouseDown:
+    case EventType::MouseUp:
+    case EventType::MouseMove:
+        handleMouse(e);
+        return true;
+    case EventType::FocusLost:
+        m_done = true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void MenuTracker::handleKey(UINT vk)
+{
+    Menu* bar = findMenu(m_bar);
+    int titles = bar ? static_cast<int>(bar->items.size()) : 0;
+    switch (vk) {
+    case VK_ESCAPE:
+        if (m_popup && bar) {
+            closePopup();
+        } else {
+            m_done = true;
+        }
+        break;
+    case VK_MENU:
+    case VK_F10:
+        m_done = true;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (titles > 0) {
+            int next = (m_barIndex + (vk == VK_RIGHT ? 1 : -1) + titles) % titles;
+            if (m_popup)
+                openBarPopup(next, 0);
+            else
+                setBarIndex(next);
+        }
+        break;
+    case VK_DOWN:
+    case VK_UP:
+        if (!m_popup && bar)
+            openBarPopup(std::max(m_barIndex, 0), vk == VK_DOWN ? 0 : kSelectLast);
+        else
+            moveItem(vk == VK_DOWN ? 1 : -1);
+        break;
+    case VK_RETURN:
+        if (!m_popup && bar)
+            openBarPopup(std::max(m_barIndex, 0), 0);
+        else
+            choose(m_item);
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuTracker::handleMouse(const display::Event& e)
+{
+    Window* top = ownerTopLevel();
+    if (!top)
+        return;
+    bool inOwner = desktop().byNative(e.window) == top;
+    POINT p {e.position.x, e.position.y};
+    int title = inOwner && m_bar ? menuBarItemAt(*top, p) : -1;
+    int item = inOwner ? popupItemAt(p) : -1;
+    switch (e.type) {
+    case display::EventType::MouseMove:
+        if (title >= 0 && m_popup && title != m_barIndex)
+            openBarPopup(title, -1);
+        else if (m_popup && (item >= 0 || !gdi::contains(m_popupRect, p)))
+            selectItem(item);
+        break;
+    case display::EventType::MouseDown:
+        if (title >= 0) {
+            if (m_popup && title == m_barIndex)
+                m_done = true;
+            else
+                openBarPopup(title, -1);
+        } else if (!inOwner || !m_popup || !gdi::contains(m_popupRect, p)) {
+            m_done = true; // a click outside closes the menu and goes no further
+        }
+        break;
+    case display::EventType::MouseUp:
+        if (item >= 0)
+            choose(item);
+        break;
+    default:
+        break;
+    }
+}
+
+UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
+{
+    struct Install {
+        MenuTracker* previous;
+        explicit Install(MenuTracker* t)
+            : previous(desktop().tracker)
+        {
+            desktop().tracker = t;
+        }
+        ~Install() { desktop().tracker = previous; }
+    } install(this);
+
+    desktop().menuKeyPending = 0;
+    SendMessageW(m_owner, WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
+    SendMessageW(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_bar ? m_bar : popup), 0);
+    if (popup)
+        openPopup(popup, -1, popupAt, -1);
+    else if (openIndex >= 0)
+        openBarPopup(openIndex, -1);
+    else
+        setBarIndex(0);
+
+    while (!m_done && desktop().find(m_owner)) {
+        MSG msg;
+        nextMessage(msg, nullptr, 0, 0, true, true);
+        if (msg.message == WM_QUIT) {
+            desktop().quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (!m_bar && !m_popup)
+            m_done = true;
+    }
+    closePopup();
+    setBarIndex(-1);
+    if (desktop().find(m_owner))
+        SendMessageW(m_owner, WM_EXITMENULOOP, m_bar ? FALSE : TRUE, 0);
+    return m_chosen;
+}
+
+void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex)
+{
+    Window* w = desktop().find(hwnd);
+    if (!w || !w->menu || desktop().tracker)
+        return;
+    MenuTracker tracker(hwnd, w->menu);
+    UINT chosen = tracker.run(byKeyboard ? -1 : openIndex, {0, 0}, nullptr);
+    if (chosen && desktop().find(hwnd))
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+}
+
+} // namespace user
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    using user::desktop;
+    if (!user::initialized() || !user::findMenu(menu) || !desktop().find(owner) || desktop().tracker)
+        return FALSE;
+    user::Window* top = desktop().topLevelOf(*desktop().find(owner));
+    POINT origin {0, 0};
+    ClientToScreen(top->handle, &origin);
+    POINT surfaceOrigin = user::clientOriginOnSurface(*top);
+    POINT at {x - origin.x + surfaceOrigin.x, y - origin.y + surfaceOrigin.y};
+    user::MenuTracker tracker(owner, nullptr);
+    UINT chosen = tracker.run(-1, at, menu);
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(chosen);
+    if (chosen && !(flags & TPM_NONOTIFY) && desktop().find(owner))
+        PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+    return chosen ? TRUE : FALSE;
+}

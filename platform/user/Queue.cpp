@@ -1,0 +1,247 @@
+// The message queue: sending, posting, getting and dispatching messages, and the lazy paint message.
+
+#include <algorithm>
+
+#include "Desktop.h"
+#include "Input.h"
+#include "Menu.h"
+#include "Queue.h"
+
+namespace user {
+
+namespace {
+
+std::u16string g_lastKeyText; // characters of the key-down message most recently removed
+
+// The first window, top-level windows first and parents before children, that has something to paint.
+HWND findInvalid(HWND h)
+{
+    Window* w = desktop().find(h);
+    if (!w || !isReallyVisible(*w))
+        return nullptr;
+    if (w->nonClientDirty) {
+        w->nonClientDirty = false;
+        SendMessageW(h, WM_NCPAINT, 1, 0);
+        w = desktop().find(h);
+        if (!w)
+            return nullptr;
+    }
+    if (!w->update.empty())
+        return h;
+    std::vector<HWND> children = w->children;
+    // Paint bottom-most children first so that the ones above are drawn last.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (HWND found = findInvalid(*it))
+            return found;
+    }
+    return nullptr;
+}
+
+HWND findWindowToPaint()
+{
+    std::vector<HWND> tops = desktop().topLevels();
+    for (HWND h : tops) {
+        if (HWND found = findInvalid(h))
+            return found;
+    }
+    return nullptr;
+}
+
+bool pollDisplay()
+{
+    bool any = false;
+    while (auto event = desktop().display().waitEvent(0)) {
+        handleDisplayEvent(*event);
+        any = true;
+    }
+    return any;
+}
+
+bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    if (hwnd && msg.hwnd != hwnd && !isDescendant(hwnd, msg.hwnd))
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+} // namespace
+
+// Returns the next message; with wait, blocks on the display until there is one.
+bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait, bool remove)
+{
+    Desktop& d = desktop();
+    for (;;) {
+        auto it = std::find_if(d.queue.begin(), d.queue.end(),
+                               [&](const QueuedMessage& q) { return matches(q.msg, hwnd, filterMin, filterMax); });
+        if (it != d.queue.end()) {
+            out = it->msg;
+            if (remove) {
+                g_lastKeyText = it->text;
+                d.queue.erase(it);
+            }
+            d.messageTime = out.time;
+            return true;
+        }
+        if (d.quitCode) {
+            out = MSG {nullptr, WM_QUIT, static_cast<WPARAM>(*d.quitCode), 0, d.messageTime, {0, 0}};
+            if (remove)
+                d.quitCode.reset();
+            return true;
+        }
+        if (pollDisplay())
+            continue;
+        runDueTimers();
+        if (!d.queue.empty())
+            continue;
+        if (HWND h = findWindowToPaint()) {
+            if (matches(MSG {h, WM_PAINT, 0, 0, 0, {0, 0}}, hwnd, filterMin, filterMax)) {
+                out = MSG {h, WM_PAINT, 0, 0, d.messageTime, {0, 0}};
+                return true;
+            }
+        }
+        presentAll();
+        if (!wait)
+            return false;
+        if (!d.queue.empty() || d.quitCode)
+            continue;
+        if (auto event = d.display().waitEvent(msUntilNextTimer()))
+            handleDisplayEvent(*event);
+    }
+}
+
+const std::u16string& lastKeyText() { return g_lastKeyText; }
+
+void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, std::u16string text)
+{
+    QueuedMessage q;
+    q.msg = MSG {hwnd, message, wParam, lParam, time, desktop().messagePos};
+    q.text = std::move(text);
+    desktop().queue.push_back(std::move(q));
+}
+
+void pumpMessages()
+{
+    MSG msg;
+    while (nextMessage(msg, nullptr, 0, 0, false, true)) {
+        if (msg.message == WM_QUIT) {
+            desktop().quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    presentAll();
+}
+
+void presentAll()
+{
+    Desktop& d = desktop();
+    std::vector<HWND> tops = d.topLevels();
+    for (HWND h : tops) {
+        Window* w = d.find(h);
+        if (!w || !w->native || !w->surface || w->dirty.empty())
+            continue;
+        if (!w->visibleFlag() || w->minimized) {
+            w->dirty.clear();
+            continue;
+        }
+        drawMenuOverlay(*w);
+        w->dirty.intersect(RECT {0, 0, w->surface->width(), w->surface->height()});
+        std::vector<display::Rect> rects;
+        rects.reserve(w->dirty.rects().size());
+        for (const RECT& r : w->dirty.rects())
+            rects.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+        display::PixelView view {w->surface->pixels().data(), w->surface->width(), w->surface->height(),
+                                 w->surface->width()};
+        w->dirty.clear();
+        if (!rects.empty())
+            d.display().present(w->native, view, rects);
+    }
+}
+
+} // namespace user
+
+using user::desktop;
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!user::initialized())
+        return 0;
+    user::Window* w = desktop().find(hwnd);
+    if (!w || !w->proc)
+        return 0;
+    return w->proc(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!user::initialized())
+        return FALSE;
+    if (hwnd && !desktop().find(hwnd))
+        return FALSE;
+    user::postMessage(hwnd, message, wParam, lParam, desktop().messageTime, {});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    if (user::initialized())
+        desktop().quitCode = exitCode;
+}
+
+BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    if (!msg || !user::initialized())
+        return -1;
+    user::nextMessage(*msg, hwnd, filterMin, filterMax, true, true);
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove)
+{
+    if (!msg || !user::initialized())
+        return FALSE;
+    return user::nextMessage(*msg, hwnd, filterMin, filterMax, false, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || !user::initialized())
+        return FALSE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return FALSE;
+    UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    std::u16string chars = user::lastKeyText();
+    if (chars.empty()) {
+        // Keys that type control characters; printable text comes from the display with the key.
+        UINT vk = static_cast<UINT>(msg->wParam);
+        bool ctrl = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+        if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+            chars.push_back(static_cast<char16_t>(vk));
+        else if (ctrl && vk >= 'A' && vk <= 'Z')
+            chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
+    }
+    if (chars.empty())
+        return FALSE;
+    LPARAM lParam = msg->lParam;
+    for (char16_t c : chars)
+        user::postMessage(msg->hwnd, charMessage, c, lParam, msg->time, {});
+    return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* msg)
+{
+    if (!msg || !user::initialized() || !msg->hwnd)
+        return 0;
+    desktop().messageTime = msg->time;
+    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+DWORD GetMessageTime() { return user::initialized() ? desktop().messageTime : 0; }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "User.h"
+
+namespace user {
+
+// The next message for hwnd (or any) within the filter; with wait, blocks on the display until one comes.
+bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait, bool remove);
+void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, std::u16string text);
+// The characters typed with the key-down message most recently taken from the queue.
+const std::u16string& lastKeyText();
+
+} // namespace user

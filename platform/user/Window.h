@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Display.h"
+#include "User.h"
+
+namespace user {
+
+struct WindowClass;
+
+// What a HWND refers to.
+struct Window {
+    HWND handle = nullptr;
+    const WindowClass* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    std::u16string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;        // null for a top-level window
+    HWND owner = nullptr;         // top-level windows only
+    std::vector<HWND> children;   // z-order, topmost first
+    LONG_PTR id = 0;              // child id; for a top-level window its menu is in `menu`
+    HMENU menu = nullptr;
+    LONG_PTR userData = 0;
+    RECT rect {0, 0, 0, 0};       // in the parent's client coordinates; screen coordinates for top-level
+    bool minimized = false;
+    bool destroying = false;
+
+    // Painting: the update region in client coordinates, whether it wants erasing, and whether the
+    // non-client area needs drawing.
+    gdi::Region update;
+    bool erasePending = false;
+    bool nonClientDirty = false;
+    bool inPaint = false;
+
+    // Top-level windows own a native window and the surface it shows.
+    display::WindowId native = 0;
+    std::unique_ptr<gdi::Surface> surface;
+    gdi::Region dirty;            // surface coordinates changed since the last present
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+    bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }
+    bool enabledFlag() const { return (style & WS_DISABLED) == 0; }
+};
+
+} // namespace user
