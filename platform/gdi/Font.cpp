@@ -1,11 +1,11 @@
 #include "Font.h"
 
+#include "GlyphCache.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
-
-#include "GlyphCache.h"
 
 namespace gdi {
 
@@ -49,14 +49,21 @@ public:
         , m_internalLeading(std::max(ascent + descent - pixelSize, 0))
         , m_weight(weight)
     {
+        FT_Face ftFace = face->face();
+        long long units = face->unitsPerEm();
+        auto scale = [&](long long fontUnits) {
+            return static_cast<int>(roundedDivide(fontUnits * pixelSize, units));
+        };
         int boldExtra = weight >= boldWeight ? static_cast<int>((emboldenStrength(pixelSize) + 32) >> 6) : 0;
         // The platform documents the average width of a TrueType font as the width of 'x', without the
         // overhang of simulated bold.
         m_averageCharWidth = m_glyphs.glyph(U'x').advance - boldExtra;
-        m_maxCharWidth = static_cast<int>(
-                             roundedDivide(static_cast<long long>(face->face()->max_advance_width) * pixelSize,
-                                           face->unitsPerEm()))
-            + boldExtra;
+        m_maxCharWidth = scale(ftFace->max_advance_width) + boldExtra;
+        m_underlineThickness = std::max(1, scale(ftFace->underline_thickness));
+        // The face gives the stroke's centre; keep at least one clear row under the letters, as a
+        // mnemonic underline touching the baseline reads as part of the glyph at small sizes.
+        int depth = scale(-ftFace->underline_position - ftFace->underline_thickness / 2);
+        m_underlineOffset = std::max(0, std::min(std::max(depth, 1), descent - m_underlineThickness));
     }
 
     bool valid() const { return m_glyphs.valid(); }
@@ -68,6 +75,8 @@ public:
     int averageCharWidth() const override { return m_averageCharWidth; }
     int maxCharWidth() const override { return m_maxCharWidth; }
     int weight() const override { return m_weight; }
+    int underlineOffset() const override { return m_underlineOffset; }
+    int underlineThickness() const override { return m_underlineThickness; }
 
     int measure(std::u16string_view text) const override
     {
@@ -78,7 +87,7 @@ public:
     }
 
     void draw(Surface& surface, int x, int y, std::u16string_view text, Pixel color,
-              const Region& clip) const override
+        const Region& clip) const override
     {
         std::vector<RECT> rects;
         RECT whole {0, 0, surface.width(), surface.height()};
@@ -112,7 +121,7 @@ private:
     }
 
     static void blit(Surface& surface, const Glyph& glyph, long long left, long long top, Pixel color,
-                     const std::vector<RECT>& rects)
+        const std::vector<RECT>& rects)
     {
         std::uint32_t red = (color >> 16) & 0xFF;
         std::uint32_t green = (color >> 8) & 0xFF;
@@ -154,11 +163,17 @@ private:
     int m_averageCharWidth = 0;
     int m_maxCharWidth = 0;
     int m_weight;
+    int m_underlineOffset = 1;
+    int m_underlineThickness = 1;
 };
 
-int normalWeight(int weight) { return weight <= 0 ? defaultWeight : std::min(weight, 1000); }
+int normalWeight(int weight)
+{
+    return weight <= 0 ? defaultWeight : std::min(weight, 1000);
+}
 
-std::unique_ptr<Font> makeFont(std::shared_ptr<FontFace> face, int pixelSize, int ascent, int descent, int weight)
+std::unique_ptr<Font> makeFont(
+    std::shared_ptr<FontFace> face, int pixelSize, int ascent, int descent, int weight)
 {
     auto font = std::make_unique<FaceFont>(std::move(face), pixelSize, ascent, descent, weight);
     if (!font->valid())
@@ -174,10 +189,12 @@ std::unique_ptr<Font> Font::create(int cellHeight, int weight)
     if (!face)
         return nullptr;
     long long line = face->lineAscent() + face->lineDescent();
-    long long cell = std::clamp<long long>(cellHeight, 1, roundedDivide(maxPixelSize * line, face->unitsPerEm()));
+    long long cell
+        = std::clamp<long long>(cellHeight, 1, roundedDivide(maxPixelSize * line, face->unitsPerEm()));
     int pixelSize = static_cast<int>(std::max(1LL, roundedDivide(cell * face->unitsPerEm(), line)));
     int ascent = static_cast<int>(roundedDivide(cell * face->lineAscent(), line));
-    return makeFont(std::move(face), pixelSize, ascent, static_cast<int>(cell) - ascent, normalWeight(weight));
+    return makeFont(
+        std::move(face), pixelSize, ascent, static_cast<int>(cell) - ascent, normalWeight(weight));
 }
 
 std::unique_ptr<Font> Font::createForCharacterHeight(int emHeight, int weight)

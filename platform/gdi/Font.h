@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-
 #include "Region.h"
 #include "Surface.h"
+
+#include <memory>
+#include <string_view>
 
 namespace gdi {
 
@@ -24,6 +24,10 @@ public:
     virtual int averageCharWidth() const = 0;
     virtual int maxCharWidth() const = 0;
     virtual int weight() const = 0;
+    // The underline under a mnemonic character: its first row counted from the baseline down (row 0 is
+    // the first below the baseline) and its thickness in rows.
+    virtual int underlineOffset() const = 0;
+    virtual int underlineThickness() const = 0;
 
     // Advance width of the text in whole pixels; the sum of the widths of its prefixes is consistent:
     // measure(a + b) == measure(a) + measure(b) (no kerning), so a caret can be placed by measuring.
@@ -31,8 +35,8 @@ public:
 
     // Draws the text with the top of its line at (x, y) in surface coordinates, blending the colour by
     // coverage over what is there, only inside clip (surface coordinates) and the surface.
-    virtual void draw(Surface& surface, int x, int y, std::u16string_view text, Pixel color,
-                      const Region& clip) const = 0;
+    virtual void draw(
+        Surface& surface, int x, int y, std::u16string_view text, Pixel color, const Region& clip) const = 0;
 };
 
 } // namespace gdi

@@ -35,7 +35,8 @@ bool FontFace::open()
         m_library = nullptr;
         return false;
     }
-    if (FT_New_Memory_Face(m_library, brantor_font_sans, static_cast<FT_Long>(brantor_font_sans_size), 0, &m_face)
+    if (FT_New_Memory_Face(
+            m_library, brantor_font_sans, static_cast<FT_Long>(brantor_font_sans_size), 0, &m_face)
         != 0) {
         m_face = nullptr;
         return false;

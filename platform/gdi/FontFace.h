@@ -1,8 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include <ft2build.h>
+#include <memory>
 #include FT_FREETYPE_H
 
 namespace gdi {

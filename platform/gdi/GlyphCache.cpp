@@ -19,7 +19,8 @@ GlyphCache::GlyphCache(std::shared_ptr<FontFace> face, int pixelSize, long embol
         m_size = nullptr;
         return;
     }
-    if (FT_Activate_Size(m_size) != 0 || FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    if (FT_Activate_Size(m_size) != 0
+        || FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         FT_Done_Size(m_size);
         m_size = nullptr;
     }
@@ -87,7 +88,8 @@ Glyph GlyphCache::render(char32_t codePoint) const
         source += static_cast<std::ptrdiff_t>(-bitmap.pitch) * (glyph.height - 1);
     for (int row = 0; row < glyph.height; ++row) {
         const unsigned char* line = source + static_cast<std::ptrdiff_t>(bitmap.pitch) * row;
-        std::copy_n(line, glyph.width, glyph.coverage.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width);
+        std::copy_n(
+            line, glyph.width, glyph.coverage.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width);
     }
     return glyph;
 }

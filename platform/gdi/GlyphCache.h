@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FontFace.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include "FontFace.h"
 
 namespace gdi {
 

@@ -1,9 +1,8 @@
-#include <climits>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "Font.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <string>
 
 using gdi::Font;
 using gdi::Pixel;
@@ -24,13 +23,16 @@ RECT inkBounds(const Surface& surface, Pixel background)
             if (surface.pixel(x, y) == background)
                 continue;
             ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
-                   std::max<LONG>(ink.bottom, y + 1)};
+                std::max<LONG>(ink.bottom, y + 1)};
         }
     }
     return ink.left == INT_MAX ? RECT {0, 0, 0, 0} : ink;
 }
 
-Region whole(const Surface& surface) { return Region(RECT {0, 0, surface.width(), surface.height()}); }
+Region whole(const Surface& surface)
+{
+    return Region(RECT {0, 0, surface.width(), surface.height()});
+}
 
 } // namespace
 
@@ -83,8 +85,8 @@ TEST(FontTest, WidthOfAStringIsTheSumOfItsParts)
 {
     auto font = Font::createForCharacterHeight(12, 400);
     auto bold = Font::createForCharacterHeight(12, 700);
-    for (std::u16string text : {u"Новая игра", u"Начать игру", u"Выход", u"The quick brown fox, 0123!",
-                                u"AVAWATo\U0001F600ff"}) {
+    for (std::u16string text :
+        {u"Новая игра", u"Начать игру", u"Выход", u"The quick brown fox, 0123!", u"AVAWATo\U0001F600ff"}) {
         for (const Font* f : {font.get(), bold.get()}) {
             EXPECT_GT(f->measure(text), 0);
             for (std::size_t split = 0; split <= text.size(); ++split) {
@@ -92,7 +94,8 @@ TEST(FontTest, WidthOfAStringIsTheSumOfItsParts)
                 if (split > 0 && split < text.size() && text[split - 1] >= 0xD800 && text[split - 1] < 0xDC00)
                     continue;
                 std::u16string_view view(text);
-                EXPECT_EQ(f->measure(view.substr(0, split)) + f->measure(view.substr(split)), f->measure(view))
+                EXPECT_EQ(
+                    f->measure(view.substr(0, split)) + f->measure(view.substr(split)), f->measure(view))
                     << "split at " << split;
             }
         }
@@ -174,7 +177,8 @@ TEST(FontTest, BlendsByCoverageWithRounding)
             unsigned a = coverage.pixel(x, y) & 0xFF;
             ASSERT_EQ(coverage.pixel(x, y), a * 0x010101u);
             sawPartial |= a > 0 && a < 255;
-            auto channel = [a](unsigned dst, unsigned src) { return (dst * (255 - a) + src * a + 127) / 255; };
+            auto channel
+                = [a](unsigned dst, unsigned src) { return (dst * (255 - a) + src * a + 127) / 255; };
             Pixel expected = channel(0x20, 0xF0) << 16 | channel(0xC8, 0x64) << 8 | channel(0xFF, 0x00);
             ASSERT_EQ(blended.pixel(x, y), expected) << x << "," << y << " coverage " << a;
         }
