@@ -12,6 +12,7 @@ namespace user {
 namespace {
 
 Desktop* g_desktop = nullptr;
+std::unique_ptr<display::Display> g_ownedDisplay;
 
 } // namespace
 
@@ -75,6 +76,17 @@ void shutdown()
     delete g_desktop;
     g_desktop = nullptr;
     clearClasses();
+    g_ownedDisplay.reset();
+}
+
+bool startDisplay(std::string* error)
+{
+    std::unique_ptr<display::Display> d = display::createDisplay("sdl", error);
+    if (!d)
+        return false;
+    initialize(*d);
+    g_ownedDisplay = std::move(d);
+    return true;
 }
 
 bool initialized() { return g_desktop != nullptr; }

@@ -78,6 +78,8 @@ private:
 // The process's window system. Initialise it with a display before creating windows; shut it down to
 // destroy every window and start again (tests do).
 void initialize(display::Display& display);
+// Opens the real display and initialises the window system on it; false, with the reason, without one.
+bool startDisplay(std::string* error);
 void shutdown();
 bool initialized();
 Desktop& desktop();

@@ -1,0 +1,16 @@
+#pragma once
+
+// The class library: everything a program of it includes.
+
+#include "AfxDefs.h"
+#include "CCmdTarget.h"
+#include "CCmdUI.h"
+#include "CDC.h"
+#include "CFrameWnd.h"
+#include "CGdiObject.h"
+#include "CMenu.h"
+#include "CString.h"
+#include "CWinApp.h"
+#include "CWnd.h"
+#include "Geometry.h"
+#include "MessageMap.h"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "AfxDefs.h"
+
+// A UTF-16 string with value semantics.
+class CString {
+public:
+    CString() = default;
+    CString(LPCTSTR text)
+        : m_text(text ? text : u"")
+    {
+    }
+    CString(LPCTSTR text, int length)
+        : m_text(text && length > 0 ? std::u16string(text, static_cast<std::size_t>(length)) : std::u16string())
+    {
+    }
+    explicit CString(TCHAR ch, int repeat = 1)
+        : m_text(repeat > 0 ? static_cast<std::size_t>(repeat) : 0, ch)
+    {
+    }
+    explicit CString(std::u16string text)
+        : m_text(std::move(text))
+    {
+    }
+
+    int GetLength() const { return static_cast<int>(m_text.size()); }
+    BOOL IsEmpty() const { return m_text.empty() ? TRUE : FALSE; }
+    void Empty() { m_text.clear(); }
+    TCHAR GetAt(int index) const { return m_text.at(static_cast<std::size_t>(index)); }
+    operator LPCTSTR() const { return m_text.c_str(); }
+    LPCTSTR GetString() const { return m_text.c_str(); }
+    const std::u16string& str() const { return m_text; }
+
+    CString& operator=(LPCTSTR text)
+    {
+        m_text = text ? text : u"";
+        return *this;
+    }
+    CString& operator+=(const CString& other)
+    {
+        m_text += other.m_text;
+        return *this;
+    }
+
+    // Comparison is exact and case-sensitive.
+    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+    friend bool operator==(const CString& a, LPCTSTR b) { return a.m_text == (b ? b : u""); }
+
+private:
+    std::u16string m_text;
+};

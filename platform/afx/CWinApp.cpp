@@ -1,0 +1,64 @@
+#include "CWinApp.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Desktop.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+} // namespace
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+    : m_pszAppName(lpszAppName)
+{
+    g_app = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run()
+{
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    ExitInstance();
+    return static_cast<int>(msg.wParam);
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int AfxWinMain()
+{
+    std::string error;
+    if (!user::startDisplay(&error)) {
+        std::fprintf(stderr,
+                     "brantor: cannot open a display (%s).\n"
+                     "Run it on a graphical desktop, or under a virtual X server, for example:\n"
+                     "    xvfb-run -a build/brantor\n",
+                     error.c_str());
+        return 1;
+    }
+    CWinApp* app = AfxGetApp();
+    int code = 1;
+    if (app) {
+        if (app->InitInstance())
+            code = app->Run();
+        else
+            code = app->ExitInstance();
+    }
+    user::shutdown();
+    return code;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CWnd.h"
+
+// The application: started by the library's entry point, it creates the main window and runs the
+// message loop until the main window is gone.
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int Run();
+    virtual int ExitInstance();
+
+    CWnd* m_pMainWnd = nullptr;
+    LPCTSTR m_pszAppName = nullptr;
+};
+
+CWinApp* AfxGetApp();
+
+// The library's entry routine: opens the display, runs the application, returns the exit code.
+int AfxWinMain();

@@ -1,0 +1,3 @@
+#include "CWinApp.h"
+
+int main() { return AfxWinMain(); }
