@@ -3,6 +3,7 @@
 // The class library: everything a program of it includes.
 
 #include "AfxDefs.h"
+#include "CButton.h"
 #include "CCmdTarget.h"
 #include "CCmdUI.h"
 #include "CDC.h"

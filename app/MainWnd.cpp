@@ -1,0 +1,84 @@
+#include "MainWnd.h"
+
+#include "Button.h"
+#include "Edit.h"
+#include "ResourceIds.h"
+#include "Tank.h"
+
+BEGIN_MESSAGE_MAP(CMainWnd, CFrameWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(ID_HELP_ABOUT, &CMainWnd::OnAbout)
+    ON_COMMAND(ID_GAME_NEW, &CMainWnd::OnNewGame)
+    ON_COMMAND(ID_GAME_EXIT, &CMainWnd::OnExit)
+    ON_COMMAND(ID_GAME_END, &CMainWnd::OnEndGame)
+    ON_UPDATE_COMMAND_UI(ID_GAME_NEW, &CMainWnd::OnUpdateNewGame)
+    ON_UPDATE_COMMAND_UI(ID_GAME_END, &CMainWnd::OnUpdateEndGame)
+    ON_WM_KEYDOWN()
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CMainWnd::CMainWnd()
+{
+    Create(nullptr, _T("Brantor"), WS_OVERLAPPEDWINDOW, rectDefault, nullptr, nullptr, 0, nullptr);
+    // Nothing that runs while the window is being created reads these.
+    m_leftKeyEdit = nullptr;
+    m_upKeyEdit = nullptr;
+    m_rightKeyEdit = nullptr;
+    m_downKeyEdit = nullptr;
+    m_leftButton = nullptr;
+    m_upButton = nullptr;
+    m_rightButton = nullptr;
+    m_downButton = nullptr;
+    m_startButton = nullptr;
+    m_tank = nullptr;
+    m_newGameEnabled = 1;
+    m_endGameEnabled = 0;
+    m_gameRunning = 0;
+    UpdateWindow();
+}
+
+CMainWnd::~CMainWnd()
+{
+    delete m_leftKeyEdit;
+    delete m_upKeyEdit;
+    delete m_rightKeyEdit;
+    delete m_downKeyEdit;
+    delete m_leftButton;
+    delete m_upButton;
+    delete m_rightButton;
+    delete m_downButton;
+    delete m_startButton;
+    delete m_tank;
+}
+
+int CMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_menu.LoadMenu(IDR_MAINMENU);
+    SetMenu(&m_menu);
+    return 0;
+}
+
+void CMainWnd::OnUpdateNewGame(CCmdUI* pCmdUI) { pCmdUI->Enable(m_newGameEnabled ? TRUE : FALSE); }
+
+void CMainWnd::OnUpdateEndGame(CCmdUI* pCmdUI) { pCmdUI->Enable(m_endGameEnabled ? TRUE : FALSE); }
+
+void CMainWnd::RefreshMenuItem(int position)
+{
+    CCmdUI cmdUI;
+    cmdUI.m_pMenu = m_menu.GetSubMenu(0);
+    cmdUI.m_nIndex = static_cast<UINT>(position);
+    cmdUI.m_nID = cmdUI.m_pMenu->GetMenuItemID(position);
+    cmdUI.m_nIndexMax = static_cast<UINT>(cmdUI.m_pMenu->GetMenuItemCount());
+    cmdUI.DoUpdate(this, TRUE);
+}
+
+// FIXME: the game's commands, keys and painting come with the tank and the setup panel.
+void CMainWnd::OnAbout() {}
+void CMainWnd::OnNewGame() {}
+void CMainWnd::OnExit() {}
+void CMainWnd::OnEndGame() {}
+void CMainWnd::OnKeyDown(UINT, UINT, UINT) {}
+
+void CMainWnd::OnPaint() { CPaintDC PaintDc(this); }

@@ -1,0 +1,7 @@
+#include "Button.h"
+
+Button::Button(int role)
+    : CButton()
+    , m_role(role)
+{
+}
