@@ -44,6 +44,7 @@ struct DeviceContext {
     HFONT font = nullptr;     // null = the default (system) font
     HBRUSH brush = nullptr;   // null = the stock white brush
     HBITMAP bitmap = nullptr; // memory contexts: the selected bitmap (at first the default one)
+    HBITMAP defaultBitmap = nullptr; // memory contexts: their own 1 x 1 monochrome bitmap
     Surface* surface = nullptr; // surface contexts: the window's surface
     Region clip;                // surface contexts: the clip in surface coordinates
 };
@@ -54,12 +55,19 @@ Font* lookupFont(HFONT font);
 Bitmap* lookupBitmap(HBITMAP bitmap);
 Brush* lookupBrush(HBRUSH brush);
 
+// A new counted bitmap of that size, black; null for a size that is not positive or too large.
+HBITMAP createBitmap(int width, int height, int bitsPerPixel = 32);
+
 // A new counted font object owning the font; null if the font is null.
 HFONT registerFont(std::unique_ptr<Font> font);
 
 // Where drawing through the context may touch its target: its clip region in surface coordinates
 // intersected with the target's bounds (a memory context's clip is its whole bitmap).
 Region effectiveClip(const DeviceContext& dc);
+
+// Fills a rectangle in the context's logical coordinates (right and bottom exclusive, nothing when
+// empty) with a colour, clipped as every drawing call is.
+void fillRect(DeviceContext& dc, const RECT& rect, COLORREF color);
 
 // The colour a context's fills use with PATCOPY: its selected brush, white by default.
 COLORREF brushColor(const DeviceContext& dc);

@@ -38,6 +38,8 @@ ObjectTable::Entry* ObjectTable::find(const void* handle)
 
 void* ObjectTable::add(Object object, bool stock)
 {
+    if (!stock && m_live >= kMaxLiveObjects)
+        return nullptr;
     std::size_t slot;
     if (!m_free.empty()) {
         slot = m_free.back();

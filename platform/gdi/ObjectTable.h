@@ -28,6 +28,9 @@ public:
         int selections = 0;  // contexts this brush or font is selected into
     };
 
+    // The platform's default limit of drawing objects per process.
+    static constexpr std::size_t kMaxLiveObjects = 10000;
+
     static ObjectTable& instance();
 
     Entry* find(const void* handle);
@@ -38,6 +41,7 @@ public:
         return e ? std::get_if<T>(&e->object) : nullptr;
     }
 
+    // Null when the object limit is reached (stock objects are exempt).
     void* add(Object object, bool stock = false);
     // Frees the object; the handle (and any copy of it) is stale from now on.
     void release(const void* handle);

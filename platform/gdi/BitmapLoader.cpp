@@ -1,0 +1,228 @@
+// BMP files and packed device-independent bitmaps into 32-bit display bitmaps. Every read is checked
+// against the data's end; anything malformed or unsupported gives a null handle.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+#include "GdiObjects.h"
+#include "ObjectTable.h"
+
+namespace gdi {
+
+namespace {
+
+constexpr std::uint32_t kCoreInfoSize = 40;
+constexpr std::uint32_t kV4Size = 108;
+constexpr std::uint32_t kV5Size = 124;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kBitfields = 3;
+// Per side and in total: generous for any picture, small enough that a forged header cannot make us
+// allocate gigabytes.
+constexpr long long kMaxSide = 16384;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::byte> data)
+        : m_data(data)
+    {
+    }
+
+    std::size_t size() const { return m_data.size(); }
+
+    std::optional<std::uint32_t> u32(std::size_t at) const
+    {
+        if (at > m_data.size() || m_data.size() - at < 4)
+            return std::nullopt;
+        return static_cast<std::uint32_t>(byte(at)) | (static_cast<std::uint32_t>(byte(at + 1)) << 8) |
+               (static_cast<std::uint32_t>(byte(at + 2)) << 16) | (static_cast<std::uint32_t>(byte(at + 3)) << 24);
+    }
+    std::optional<std::uint16_t> u16(std::size_t at) const
+    {
+        if (at > m_data.size() || m_data.size() - at < 2)
+            return std::nullopt;
+        return static_cast<std::uint16_t>(byte(at) | (byte(at + 1) << 8));
+    }
+    // Unchecked: callers have checked the whole range they read.
+    unsigned byte(std::size_t at) const { return std::to_integer<unsigned>(m_data[at]); }
+
+    bool has(std::size_t at, std::size_t count) const { return at <= m_data.size() && m_data.size() - at >= count; }
+
+private:
+    std::span<const std::byte> m_data;
+};
+
+// One channel of a BI_BITFIELDS pixel: a contiguous run of bits scaled to 0..255.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t maximum = 0;
+
+    static std::optional<Channel> fromMask(std::uint32_t mask)
+    {
+        if (mask == 0)
+            return std::nullopt;
+        Channel c;
+        c.mask = mask;
+        c.shift = std::countr_zero(mask);
+        std::uint32_t run = mask >> c.shift;
+        if ((run & (run + 1)) != 0)
+            return std::nullopt; // not contiguous
+        c.maximum = run;
+        return c;
+    }
+    std::uint32_t value(std::uint32_t pixel) const
+    {
+        std::uint64_t v = (pixel & mask) >> shift;
+        return static_cast<std::uint32_t>((v * 255 + maximum / 2) / maximum);
+    }
+};
+
+struct Header {
+    std::uint32_t size = 0;
+    long long width = 0;
+    long long height = 0; // positive: bottom-up
+    int bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t colorsUsed = 0;
+};
+
+Pixel fromQuad(const Reader& r, std::size_t at)
+{
+    // A colour table entry and a 32-bit BI_RGB pixel are both blue, green, red, unused.
+    return (static_cast<Pixel>(r.byte(at + 2)) << 16) | (static_cast<Pixel>(r.byte(at + 1)) << 8) | r.byte(at);
+}
+
+// The DIB at dib; the pixels at pixelOffset if given (a file's bfOffBits), else right after the
+// header, masks and colour table.
+HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pixelOffset)
+{
+    Header h;
+    auto size = r.u32(dib);
+    if (!size || (*size != kCoreInfoSize && *size != kV4Size && *size != kV5Size) || !r.has(dib, *size))
+        return nullptr;
+    h.size = *size;
+    auto width = static_cast<std::int32_t>(*r.u32(dib + 4));
+    auto height = static_cast<std::int32_t>(*r.u32(dib + 8));
+    auto planes = *r.u16(dib + 12);
+    h.bitCount = *r.u16(dib + 14);
+    h.compression = *r.u32(dib + 16);
+    h.colorsUsed = *r.u32(dib + 32);
+    h.width = width;
+    h.height = height;
+    long long rows = h.height < 0 ? -h.height : h.height;
+    if (planes != 1 || h.width <= 0 || rows == 0 || h.width > kMaxSide || rows > kMaxSide ||
+        h.width * rows > kMaxPixels)
+        return nullptr;
+
+    bool indexed = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8;
+    if (!indexed && h.bitCount != 24 && h.bitCount != 32)
+        return nullptr;
+    if (h.compression != kRgb && !(h.compression == kBitfields && h.bitCount == 32))
+        return nullptr;
+    // Compressed pictures are stored bottom-up only; top-down ones are BI_RGB or BI_BITFIELDS anyway.
+
+    std::size_t afterHeader = dib + h.size;
+    std::array<Channel, 3> channels;
+    if (h.compression == kBitfields) {
+        // A plain info header is followed by the three masks; the later headers hold them inside.
+        std::size_t masksAt = h.size == kCoreInfoSize ? afterHeader : dib + 40;
+        for (std::size_t i = 0; i < 3; ++i) {
+            auto mask = r.u32(masksAt + 4 * i);
+            if (!mask)
+                return nullptr;
+            auto channel = Channel::fromMask(*mask);
+            if (!channel)
+                return nullptr;
+            channels[i] = *channel;
+        }
+        if (h.size == kCoreInfoSize)
+            afterHeader += 12;
+    }
+
+    std::uint64_t maxColors = indexed ? (std::uint64_t {1} << h.bitCount) : 0;
+    std::uint64_t colors = h.colorsUsed;
+    if (indexed && colors == 0)
+        colors = maxColors;
+    if (indexed && colors > maxColors)
+        return nullptr;
+    // A true-colour picture may carry an optional table too; it is skipped but must be there.
+    if (!r.has(afterHeader, 0) || colors > (r.size() - afterHeader) / 4)
+        return nullptr;
+    std::size_t tableAt = afterHeader;
+    std::vector<Pixel> table(static_cast<std::size_t>(indexed ? colors : 0));
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = fromQuad(r, tableAt + 4 * i);
+
+    std::size_t pixels = pixelOffset ? *pixelOffset : tableAt + static_cast<std::size_t>(colors) * 4;
+    auto stride = static_cast<std::size_t>((h.width * h.bitCount + 31) / 32 * 4);
+    auto rowCount = static_cast<std::size_t>(rows);
+    if (!r.has(pixels, 0) || (r.size() - pixels) / stride < rowCount)
+        return nullptr;
+
+    auto w = static_cast<int>(h.width);
+    auto height32 = static_cast<int>(rows);
+    Surface surface(w, height32);
+    for (int y = 0; y < height32; ++y) {
+        // Bottom-up pictures store their last row first.
+        int fileRow = h.height > 0 ? height32 - 1 - y : y;
+        std::size_t line = pixels + static_cast<std::size_t>(fileRow) * stride;
+        Pixel* out = surface.row(y);
+        for (int x = 0; x < w; ++x) {
+            auto ux = static_cast<std::size_t>(x);
+            switch (h.bitCount) {
+            case 1:
+            case 4:
+            case 8: {
+                std::size_t bit = ux * static_cast<std::size_t>(h.bitCount);
+                unsigned b = r.byte(line + bit / 8);
+                unsigned shift = static_cast<unsigned>(8 - h.bitCount) - static_cast<unsigned>(bit % 8);
+                unsigned index = (b >> shift) & ((1u << h.bitCount) - 1);
+                if (index >= table.size())
+                    return nullptr;
+                out[x] = table[index];
+                break;
+            }
+            case 24: {
+                std::size_t at = line + ux * 3;
+                out[x] = (static_cast<Pixel>(r.byte(at + 2)) << 16) | (static_cast<Pixel>(r.byte(at + 1)) << 8) |
+                         r.byte(at);
+                break;
+            }
+            default: {
+                std::size_t at = line + ux * 4;
+                if (h.compression == kRgb) {
+                    out[x] = fromQuad(r, at);
+                } else {
+                    std::uint32_t p = *r.u32(at);
+                    out[x] = (channels[0].value(p) << 16) | (channels[1].value(p) << 8) | channels[2].value(p);
+                }
+                break;
+            }
+            }
+        }
+    }
+
+    Bitmap bitmap;
+    bitmap.surface = std::move(surface);
+    return static_cast<HBITMAP>(ObjectTable::instance().add(std::move(bitmap)));
+}
+
+} // namespace
+
+HBITMAP loadBitmap(std::span<const std::byte> data)
+{
+    Reader r(data);
+    if (r.has(0, kFileHeaderSize) && r.byte(0) == 'B' && r.byte(1) == 'M') {
+        std::uint32_t offBits = *r.u32(10);
+        if (offBits < kFileHeaderSize + kCoreInfoSize || offBits > r.size())
+            return nullptr;
+        return loadDib(r, kFileHeaderSize, offBits);
+    }
+    return loadDib(r, 0, std::nullopt);
+}
+
+} // namespace gdi
