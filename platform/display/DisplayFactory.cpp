@@ -1,9 +1,12 @@
 #include "Display.h"
+#include "MemoryDisplay.h"
 
 namespace display {
 
 std::unique_ptr<Display> createDisplay(std::string_view backend, std::string* error)
 {
+    if (backend == "memory")
+        return std::make_unique<MemoryDisplay>();
     if (error)
         *error = "unknown display backend: " + std::string(backend);
     return nullptr;

@@ -47,14 +47,15 @@ HWND findWindowToPaint()
     return nullptr;
 }
 
+// Input is turned into messages one event at a time, when everything before it has been handled, so
+// that each event goes to the window that has the focus or the capture by then.
 bool pollDisplay()
 {
-    bool any = false;
-    while (auto event = desktop().display().waitEvent(0)) {
-        handleDisplayEvent(*event);
-        any = true;
-    }
-    return any;
+    auto event = desktop().display().waitEvent(0);
+    if (!event)
+        return false;
+    handleDisplayEvent(*event);
+    return true;
 }
 
 bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
@@ -225,9 +226,14 @@ BOOL TranslateMessage(const MSG* msg)
     }
     if (chars.empty())
         return FALSE;
-    LPARAM lParam = msg->lParam;
-    for (char16_t c : chars)
-        user::postMessage(msg->hwnd, charMessage, c, lParam, msg->time, {});
+    // Characters are posted messages: they come before input that is still waiting.
+    auto& queue = desktop().queue;
+    auto at = queue.begin();
+    for (char16_t c : chars) {
+        user::QueuedMessage q;
+        q.msg = MSG {msg->hwnd, charMessage, c, msg->lParam, msg->time, msg->pt};
+        at = queue.insert(at, std::move(q)) + 1;
+    }
     return TRUE;
 }
 

@@ -201,7 +201,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
     }
-    w.nonClientDirty = true;
+    user::invalidateNonClient(w);
 
     CREATESTRUCTW cs {};
     cs.lpCreateParams = param;
