@@ -91,8 +91,14 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
                 d.quitCode.reset();
             return true;
         }
-        if (pollDisplay())
+        if (pollDisplay()) {
+            // A menu loop takes input itself: wake it after every event so it can see whether it is done.
+            if (d.tracker && d.queue.empty()) {
+                out = MSG {nullptr, WM_NULL, 0, 0, d.messageTime, {0, 0}};
+                return true;
+            }
             continue;
+        }
         runDueTimers();
         if (!d.queue.empty())
             continue;

@@ -1,0 +1,167 @@
+// Command routing of the frame window: update rules before commands, popups updated as they open,
+// items without handlers grayed, and menus chosen by keyboard and mouse.
+
+#include <gtest/gtest.h>
+
+#include "Afx.h"
+#include "Desktop.h"
+#include "MemoryDisplay.h"
+
+namespace {
+
+constexpr UINT ID_ON = 100;
+constexpr UINT ID_OFF = 101;
+constexpr UINT ID_ORPHAN = 102;
+
+class TestFrame : public CFrameWnd {
+public:
+    TestFrame() { Create(nullptr, _T("Frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)); }
+
+    int m_onRuns = 0;
+    int m_offRuns = 0;
+    int m_offEnabled = 0;
+
+    void OnOn() { ++m_onRuns; }
+    void OnOff() { ++m_offRuns; }
+    void OnUpdateOff(CCmdUI* pCmdUI) { pCmdUI->Enable(m_offEnabled ? TRUE : FALSE); }
+
+protected:
+    void PostNcDestroy() override {} // the test owns the object
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
+    ON_COMMAND(ID_ON, &TestFrame::OnOn)
+    ON_COMMAND(ID_OFF, &TestFrame::OnOff)
+    ON_UPDATE_COMMAND_UI(ID_OFF, &TestFrame::OnUpdateOff)
+END_MESSAGE_MAP()
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        user::initialize(m_display);
+        m_frame = std::make_unique<TestFrame>();
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, ID_ON, u"On");
+        AppendMenuW(popup, MF_STRING, ID_OFF, u"Off");
+        AppendMenuW(popup, MF_STRING, ID_ORPHAN, u"Orphan");
+        HMENU bar = CreatePopupMenu();
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(popup), u"Menu");
+        m_menu.Attach(bar);
+        m_frame->SetMenu(&m_menu);
+        m_frame->ShowWindow(SW_SHOW);
+        user::pumpMessages();
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        user::shutdown();
+    }
+
+    void key(UINT vk)
+    {
+        display::Event e;
+        e.type = display::EventType::KeyDown;
+        e.virtualKey = static_cast<std::uint16_t>(vk);
+        m_display.push(e);
+        e.type = display::EventType::KeyUp;
+        m_display.push(e);
+    }
+
+    void mouse(display::EventType type, int x, int y)
+    {
+        display::Event e;
+        e.type = type;
+        e.window = user::desktop().find(m_frame->m_hWnd)->native;
+        e.position = {x, y};
+        m_display.push(e);
+    }
+
+    UINT itemState(int index) { return GetMenuState(GetSubMenu(m_menu.m_hMenu, 0), static_cast<UINT>(index), MF_BYPOSITION); }
+
+    display::MemoryDisplay m_display;
+    std::unique_ptr<TestFrame> m_frame;
+    CMenu m_menu;
+};
+
+TEST_F(FrameTest, CommandsThatTheirRuleDisablesAreDropped)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_OFF, 0);
+    EXPECT_EQ(m_frame->m_offRuns, 0);
+    m_frame->m_offEnabled = 1;
+    m_frame->SendMessage(WM_COMMAND, ID_OFF, 0);
+    EXPECT_EQ(m_frame->m_offRuns, 1);
+    m_frame->SendMessage(WM_COMMAND, ID_ON, 0);
+    EXPECT_EQ(m_frame->m_onRuns, 1) << "a command without a rule runs";
+}
+
+TEST_F(FrameTest, OpeningAPopupRunsTheRulesAndGraysItemsWithoutHandlers)
+{
+    std::vector<UINT> seen;
+    m_display.setStarvationHandler([&] {
+        if (!seen.empty())
+            return;
+        for (int i = 0; i < 3; ++i)
+            seen.push_back(itemState(i) & MF_GRAYED);
+        key(VK_ESCAPE);
+        key(VK_ESCAPE);
+    });
+    key(VK_F10);
+    key(VK_DOWN);
+    user::pumpMessages();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], 0u);
+    EXPECT_EQ(seen[1], MF_GRAYED);
+    EXPECT_EQ(seen[2], MF_GRAYED) << "an item with no handler at all is grayed";
+}
+
+TEST_F(FrameTest, KeyboardChoosesEnabledItemsOnly)
+{
+    // F10, open the popup, move to "Off" (grayed), Enter does nothing; up to "On", Enter chooses it.
+    key(VK_F10);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_RETURN);
+    key(VK_UP);
+    key(VK_RETURN);
+    user::pumpMessages();
+    EXPECT_EQ(m_frame->m_offRuns, 0);
+    EXPECT_EQ(m_frame->m_onRuns, 1);
+}
+
+TEST_F(FrameTest, MouseOpensThePopupAndAGrayedItemCannotBeClicked)
+{
+    // The bar's first title starts at the window's left edge; items are 22 pixels high below it.
+    int barY = 10;
+    int itemY = [](int index) { return 20 + 3 + 22 * index + 11; }(1);
+    mouse(display::EventType::MouseDown, 10, barY);
+    mouse(display::EventType::MouseUp, 10, barY);
+    mouse(display::EventType::MouseMove, 40, itemY);
+    mouse(display::EventType::MouseDown, 40, itemY);
+    mouse(display::EventType::MouseUp, 40, itemY); // "Off": grayed, the menu stays open
+    int onY = 20 + 3 + 11;
+    mouse(display::EventType::MouseMove, 40, onY);
+    mouse(display::EventType::MouseDown, 40, onY);
+    mouse(display::EventType::MouseUp, 40, onY);
+    user::pumpMessages();
+    EXPECT_EQ(m_frame->m_offRuns, 0);
+    EXPECT_EQ(m_frame->m_onRuns, 1);
+}
+
+TEST_F(FrameTest, ItemRefreshSetsTheStateFromTheRule)
+{
+    CCmdUI cmdUI;
+    cmdUI.m_pMenu = m_menu.GetSubMenu(0);
+    cmdUI.m_nIndex = 1;
+    cmdUI.m_nID = cmdUI.m_pMenu->GetMenuItemID(1);
+    cmdUI.m_nIndexMax = static_cast<UINT>(cmdUI.m_pMenu->GetMenuItemCount());
+    m_frame->m_offEnabled = 1;
+    cmdUI.DoUpdate(m_frame.get(), TRUE);
+    EXPECT_EQ(itemState(1) & MF_GRAYED, 0u);
+    m_frame->m_offEnabled = 0;
+    cmdUI.DoUpdate(m_frame.get(), TRUE);
+    EXPECT_EQ(itemState(1) & MF_GRAYED, MF_GRAYED);
+}
+
+} // namespace
