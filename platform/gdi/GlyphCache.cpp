@@ -37,16 +37,24 @@ const Glyph& GlyphCache::glyph(char32_t codePoint)
     if (codePoint < tableSize) {
         std::unique_ptr<Glyph>& slot = m_table[codePoint];
         if (!slot)
-            slot = std::make_unique<Glyph>(render(codePoint));
+            slot = std::make_unique<Glyph>(render(glyphIndex(codePoint)));
         return *slot;
     }
-    auto found = m_others.find(codePoint);
-    if (found == m_others.end())
-        found = m_others.emplace(codePoint, render(codePoint)).first;
+    // Keyed by glyph, so any text, however odd, adds at most one entry per glyph of the face.
+    FT_UInt index = glyphIndex(codePoint);
+    auto found = m_byGlyph.find(index);
+    if (found == m_byGlyph.end())
+        found = m_byGlyph.emplace(index, render(index)).first;
     return found->second;
 }
 
-Glyph GlyphCache::render(char32_t codePoint) const
+FT_UInt GlyphCache::glyphIndex(char32_t codePoint) const
+{
+    // Index 0 is the face's .notdef box, which is what a missing character shows.
+    return m_size ? FT_Get_Char_Index(m_face->face(), codePoint) : 0;
+}
+
+Glyph GlyphCache::render(FT_UInt index) const
 {
     Glyph glyph;
     if (!m_size)
@@ -54,8 +62,6 @@ Glyph GlyphCache::render(char32_t codePoint) const
     FT_Face face = m_face->face();
     if (FT_Activate_Size(m_size) != 0)
         return glyph;
-    // Index 0 is the face's .notdef box, which is what a missing character shows.
-    FT_UInt index = FT_Get_Char_Index(face, codePoint);
     // Light hinting snaps only vertically: crisp baselines and x-heights at 11-13 px, shapes kept.
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
         if (index == 0 || FT_Load_Glyph(face, 0, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)

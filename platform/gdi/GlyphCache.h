@@ -20,7 +20,7 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;
 };
 
-// The glyphs of one pixel size of the shared face, rendered on first use and kept, keyed by code point.
+// The glyphs of one pixel size of the shared face, rendered on first use and kept.
 class GlyphCache {
 public:
     // emboldenStrength: how much wider the outlines grow, in 26.6 pixels; 0 for regular.
@@ -33,16 +33,17 @@ public:
     const Glyph& glyph(char32_t codePoint);
 
 private:
-    Glyph render(char32_t codePoint) const;
+    FT_UInt glyphIndex(char32_t codePoint) const;
+    Glyph render(FT_UInt index) const;
 
-    // Latin and Cyrillic, what the program writes, sit in a flat table; the rest go to the map.
+    // Latin and Cyrillic, what the program writes, sit in a flat table by code point; the rest by glyph.
     static constexpr char32_t tableSize = 0x500;
 
     std::shared_ptr<FontFace> m_face;
     FT_Size m_size = nullptr;
     long m_embolden = 0;
     std::array<std::unique_ptr<Glyph>, tableSize> m_table;
-    std::unordered_map<char32_t, Glyph> m_others;
+    std::unordered_map<FT_UInt, Glyph> m_byGlyph;
 };
 
 } // namespace gdi
