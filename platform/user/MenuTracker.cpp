@@ -221,8 +221,7 @@ void MenuTracker::drawPopup(Window& top)
         bool selected = static_cast<int>(i) == m_item;
         if (selected)
             FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-        RECT text {item.rect.left + kPopupTextLeft - 3, item.rect.top, item.rect.right - kPopupTextRight,
-                   item.rect.bottom};
+        RECT text {item.rect.left + kPopupTextLeft - 3, item.rect.top, item.rect.right, item.rect.bottom};
         drawItemText(hdc, item, text, selected, DT_LEFT);
     }
     DeleteDC(hdc);
