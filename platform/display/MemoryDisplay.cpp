@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Png.h"
+
 namespace display {
 
 MemoryDisplay::MemoryDisplay() = default;
@@ -164,6 +166,12 @@ const Image& MemoryDisplay::screen(WindowId id) const
     static const Image none;
     const NativeWindow* w = window(id);
     return w ? w->screen : none;
+}
+
+bool MemoryDisplay::savePng(WindowId id, const std::string& path) const
+{
+    const NativeWindow* w = window(id);
+    return w && writePng(path, w->screen);
 }
 
 } // namespace display

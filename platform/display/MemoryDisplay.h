@@ -68,6 +68,8 @@ public:
     void resize(WindowId id, int width, int height);
 
     const Image& screen(WindowId id) const;
+    // Writes what the window shows as a PNG file.
+    bool savePng(WindowId id, const std::string& path) const;
     const NativeWindow* window(WindowId id) const;
     const std::map<WindowId, NativeWindow>& windows() const { return m_windows; }
     // Windows in stacking order, the one on top first.
