@@ -1,6 +1,7 @@
 #include "Region.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gdi {
 
@@ -15,7 +16,21 @@ RECT intersect(const RECT& a, const RECT& b)
     return r;
 }
 
-RECT offset(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+namespace {
+
+// Moving a coordinate past the 32-bit range pins it to the range's edge instead of wrapping.
+LONG shifted(LONG v, int d)
+{
+    long long s = static_cast<long long>(v) + d;
+    return static_cast<LONG>(std::clamp<long long>(s, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+RECT offset(const RECT& r, int dx, int dy)
+{
+    return {shifted(r.left, dx), shifted(r.top, dy), shifted(r.right, dx), shifted(r.bottom, dy)};
+}
 
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -73,10 +88,16 @@ bool Region::contains(POINT p) const
 
 long long Region::area() const
 {
-    long long total = 0;
-    for (const RECT& r : m_rects)
-        total += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-    return total;
+    // A region can span the whole 32-bit plane, which is more pixels than a long long counts: saturate.
+    constexpr auto kMax = static_cast<unsigned long long>(INT64_MAX);
+    unsigned long long total = 0;
+    for (const RECT& r : m_rects) {
+        auto w = static_cast<unsigned long long>(static_cast<long long>(r.right) - r.left);
+        auto h = static_cast<unsigned long long>(static_cast<long long>(r.bottom) - r.top);
+        unsigned long long piece = w * h; // below 2^64: each side is below 2^32
+        total = piece > kMax - total ? kMax : total + piece;
+    }
+    return static_cast<long long>(total);
 }
 
 void Region::add(const RECT& r)
@@ -149,6 +170,8 @@ void Region::offset(int dx, int dy)
 {
     for (RECT& r : m_rects)
         r = gdi::offset(r, dx, dy);
+    // Rectangles pinned against the edge of the coordinate range may have become empty.
+    std::erase_if(m_rects, [](const RECT& r) { return isEmpty(r); });
 }
 
 bool Region::sameArea(const Region& other) const

@@ -9,7 +9,7 @@ namespace gdi {
 // Rectangle arithmetic on the platform's RECT: right and bottom are exclusive.
 bool isEmpty(const RECT& r);
 RECT intersect(const RECT& a, const RECT& b);
-RECT offset(const RECT& r, int dx, int dy);
+RECT offset(const RECT& r, int dx, int dy); // pins coordinates at the 32-bit range's edge
 bool contains(const RECT& r, POINT p);
 bool operator==(const RECT& a, const RECT& b);
 
@@ -23,7 +23,7 @@ public:
     const std::vector<RECT>& rects() const { return m_rects; }
     RECT bounds() const;
     bool contains(POINT p) const;
-    long long area() const;
+    long long area() const; // saturates at the largest long long
 
     void clear() { m_rects.clear(); }
     void add(const RECT& r);
@@ -32,6 +32,7 @@ public:
     void subtract(const Region& other);
     void intersect(const RECT& r);
     void intersect(const Region& other);
+    // Coordinates moved past the 32-bit range are pinned to its edge.
     void offset(int dx, int dy);
 
     // Same set of pixels, whatever the rectangles.
