@@ -1,0 +1,160 @@
+#include "WindowSystemFixture.h"
+
+using gdi::operator==;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+} // namespace
+
+class PaintTest : public WindowSystemTest {
+protected:
+    void SetUp() override
+    {
+        WindowSystemTest::SetUp();
+        m_top = createTop("top", WS_POPUP, 60, 40);
+        ShowWindow(m_top, SW_SHOW);
+        user::pumpMessages();
+    }
+
+    // Fills the client area black through a window context, outside any paint message.
+    void blacken(HWND hwnd)
+    {
+        HDC hdc = GetDC(hwnd);
+        PatBlt(hdc, 0, 0, 1000, 1000, BLACKNESS);
+        ReleaseDC(hwnd, hdc);
+    }
+
+    HWND m_top = nullptr;
+};
+
+TEST_F(PaintTest, InvalidAreasAccumulateAndOnePaintErasesAndValidatesThemAll)
+{
+    blacken(m_top);
+    RECT a {0, 0, 10, 10};
+    RECT b {30, 20, 40, 30};
+    InvalidateRect(m_top, &a, TRUE);
+    InvalidateRect(m_top, &b, FALSE);
+    RECT bounds;
+    EXPECT_TRUE(GetUpdateRect(m_top, &bounds, FALSE));
+    EXPECT_EQ(bounds.right, 40);
+    logOnly({WM_PAINT, WM_ERASEBKGND});
+    startLog();
+    user::pumpMessages();
+    EXPECT_TRUE(sameSequence({{"top", WM_PAINT}, {"top", WM_ERASEBKGND}}, log()));
+    EXPECT_EQ(pixel(m_top, 5, 5), kWhite);
+    EXPECT_EQ(pixel(m_top, 35, 25), kWhite) << "erasing covers the whole update region";
+    EXPECT_EQ(pixel(m_top, 20, 15), 0u) << "outside the update region nothing is drawn";
+    EXPECT_FALSE(GetUpdateRect(m_top, &bounds, FALSE));
+}
+
+TEST_F(PaintTest, BeginPaintWithNothingInvalidClipsEverythingAway)
+{
+    blacken(m_top);
+    user::pumpMessages();
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(m_top, &ps);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_TRUE(gdi::isEmpty(ps.rcPaint));
+    PatBlt(hdc, 0, 0, 60, 40, WHITENESS);
+    EndPaint(m_top, &ps);
+    user::pumpMessages();
+    EXPECT_EQ(pixel(m_top, 10, 10), 0u);
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsOnlyWhenSomethingIsInvalidAndCanNest)
+{
+    logOnly({WM_PAINT});
+    startLog();
+    UpdateWindow(m_top);
+    EXPECT_TRUE(log().empty());
+
+    // A paint handler that invalidates everything again and forces a repaint from inside itself.
+    int depth = 0;
+    int maxDepth = 0;
+    m_handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT)
+            return false;
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(h, &ps);
+        if (depth == 1) {
+            InvalidateRect(h, nullptr, TRUE);
+            PatBlt(hdc, 0, 0, 60, 40, BLACKNESS); // clipped: the region was validated by BeginPaint
+            UpdateWindow(h);
+        } else {
+            PatBlt(hdc, 10, 10, 5, 5, BLACKNESS);
+        }
+        EndPaint(h, &ps);
+        --depth;
+        return true;
+    };
+    RECT small {0, 0, 1, 1};
+    InvalidateRect(m_top, &small, FALSE);
+    UpdateWindow(m_top);
+    user::pumpMessages();
+    EXPECT_EQ(maxDepth, 2);
+    EXPECT_EQ(log().size(), 2u);
+    EXPECT_EQ(pixel(m_top, 12, 12), 0u) << "the nested paint drew";
+    EXPECT_EQ(pixel(m_top, 30, 30), kWhite) << "the nested paint erased the whole client area first";
+    EXPECT_EQ(pixel(m_top, 0, 0), kWhite) << "the outer paint's drawing after invalidation is clipped away";
+}
+
+TEST_F(PaintTest, ChildrenAreDrawnOverTheirParent)
+{
+    HWND child = createChild("child", m_top, {10, 10, 30, 30});
+    user::pumpMessages();
+    m_handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT || h != m_top)
+            return false;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(h, &ps);
+        PatBlt(hdc, 0, 0, 60, 40, BLACKNESS);
+        EndPaint(h, &ps);
+        return true;
+    };
+    InvalidateRect(m_top, nullptr, TRUE);
+    user::pumpMessages();
+    EXPECT_EQ(pixel(m_top, 5, 5), 0u);
+    EXPECT_EQ(pixel(m_top, 20, 20), kWhite) << "the parent's drawing does not cover the child";
+    ShowWindow(child, SW_HIDE);
+    user::pumpMessages();
+    EXPECT_EQ(pixel(m_top, 20, 20), 0u) << "hiding the child repaints the parent under it";
+}
+
+TEST_F(PaintTest, ResizingARedrawClassInvalidatesTheWholeClientArea)
+{
+    user::pumpMessages();
+    m_display.resize(user::desktop().find(m_top)->native, 80, 50);
+    logOnly({WM_SIZE, WM_PAINT, WM_ERASEBKGND});
+    startLog();
+    std::vector<RECT> painted;
+    m_handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        painted.push_back(ps.rcPaint);
+        EndPaint(h, &ps);
+        return true;
+    };
+    user::pumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_TRUE(painted[0] == (RECT {0, 0, 80, 50}));
+    EXPECT_TRUE(sameSequence({{"top", WM_SIZE}, {"top", WM_PAINT}, {"top", WM_ERASEBKGND}}, log()));
+}
+
+TEST_F(PaintTest, AHandlerThatDoesNotValidateIsAskedAgain)
+{
+    int paints = 0;
+    m_handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT)
+            return false;
+        return ++paints < 3; // the third one falls through to the default handling, which validates
+    };
+    InvalidateRect(m_top, nullptr, FALSE);
+    user::pumpMessages();
+    EXPECT_EQ(paints, 3);
+}
