@@ -54,14 +54,12 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
             return FALSE;
         lpszClassName = kFrameClass;
     }
+    // The default rectangle leaves position and size to the system (its width would overflow).
+    bool byDefault = CRect(rect) == rectDefault;
     int x = rect.left;
     int y = rect.top;
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
-    if (CRect(rect) == rectDefault) {
-        width = CW_USEDEFAULT;
-        height = CW_USEDEFAULT;
-    }
+    int width = byDefault ? CW_USEDEFAULT : rect.right - rect.left;
+    int height = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
     // Every frame gets the sunken client edge.
     return CreateEx(dwExStyle | WS_EX_CLIENTEDGE, lpszClassName, lpszWindowName, dwStyle, x, y, width, height,
                     pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
