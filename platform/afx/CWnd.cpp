@@ -198,6 +198,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    HWND hwnd = m_hWnd;
     CurrentMessage saved = m_current;
     m_current = {message, wParam, lParam};
     BOOL handled = TRUE;
@@ -215,7 +216,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     } else {
         handled = FALSE;
     }
-    m_current = saved;
+    // A handler may have destroyed the window and with it this object.
+    if (FromHandlePermanent(hwnd) == this)
+        m_current = saved;
     return handled;
 }
 
