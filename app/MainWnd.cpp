@@ -2,6 +2,7 @@
 
 #include "Button.h"
 #include "Edit.h"
+#include "KeyText.h"
 #include "ResourceIds.h"
 #include "Tank.h"
 
@@ -74,11 +75,21 @@ void CMainWnd::RefreshMenuItem(int position)
     cmdUI.DoUpdate(this, TRUE);
 }
 
-// FIXME: the game's commands, keys and painting come with the tank and the setup panel.
+// FIXME: the menu commands come with the setup panel and the boxes.
 void CMainWnd::OnAbout() {}
 void CMainWnd::OnNewGame() {}
 void CMainWnd::OnExit() {}
 void CMainWnd::OnEndGame() {}
-void CMainWnd::OnKeyDown(UINT, UINT, UINT) {}
 
-void CMainWnd::OnPaint() { CPaintDC PaintDc(this); }
+void CMainWnd::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    CString str = KeyText(nChar);
+    // Every binding is tested, whatever the earlier ones found: a key bound twice moves the tank twice.
+    for (int i = 0; i < 4; ++i) {
+        if (str == m_keys[i]) {
+            m_tank->m_movePending = 1;
+            m_tank->m_direction = i + 1;
+            OnPaint();
+        }
+    }
+}

@@ -59,6 +59,16 @@ CPoint Step(int d, CPoint position, int w, int h, const CRect& clientRect)
     return CPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
+void ReplacePicture(Tank& tank, int direction)
+{
+    CBitmap next;
+    next.LoadBitmap(PictureOf(direction));
+    if (tank.m_memDC.GetSafeHdc())
+        tank.m_memDC.SelectObject(&next);
+    tank.m_image.DeleteObject();
+    tank.m_image.Attach(next.Detach());
+}
+
 Tank* MakeTank(const CRect& clientRect, CDC& dc)
 {
     Tank* tank = new Tank(StartPosition(clientRect), DirUp);

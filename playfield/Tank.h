@@ -25,5 +25,9 @@ CPoint StartPosition(const CRect& clientRect);
 // The position after one step in direction d of a picture w × h at position, inside clientRect.
 CPoint Step(int d, CPoint position, int w, int h, const CRect& clientRect);
 
+// Releases the tank's picture and loads the one of the direction. The picture is the content of the tank's
+// memory surface, which the drawing services will not delete, so the new one takes its place there first.
+void ReplacePicture(Tank& tank, int direction);
+
 // Makes the tank of a new game: the up picture loaded and selected into a surface compatible with dc.
 Tank* MakeTank(const CRect& clientRect, CDC& dc);

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Desktop.h"
+#include "Direction.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "MyApp.h"
+#include "Resources.h"
+#include "ResourceIds.h"
+#include "Tank.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -46,6 +52,59 @@ protected:
         m_display.push(e);
         e.type = display::EventType::KeyUp;
         m_display.push(e);
+    }
+
+    // Starts a game the way the start button does: a new tank, the running flag, an immediate repaint.
+    void startGame()
+    {
+        CMainWnd* w = mainWnd();
+        CRect clientRect;
+        w->GetClientRect(&clientRect);
+        {
+            CClientDC dc(w);
+            delete w->m_tank;
+            w->m_tank = MakeTank(clientRect, dc);
+        }
+        w->m_gameRunning = 1;
+        w->Invalidate(TRUE);
+        w->UpdateWindow();
+        user::pumpMessages();
+    }
+
+    // What the player sees is the background everywhere but for an exact copy of the picture at pos.
+    ::testing::AssertionResult showsOnly(int pictureId, CPoint pos)
+    {
+        HBITMAP picture = gdi::loadBitmap(user::findResource(user::RT_BITMAP, pictureId));
+        const gdi::Surface* image = gdi::bitmapSurface(picture);
+        CRect client;
+        mainWnd()->GetClientRect(&client);
+        int wrong = 0;
+        std::ostringstream first;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                int px = x - pos.x;
+                int py = y - pos.y;
+                bool inside = image && px >= 0 && py >= 0 && px < image->width() && py < image->height();
+                std::uint32_t expected = inside ? image->pixel(px, py) : 0xFFFFFFu;
+                std::uint32_t actual = clientPixel(x, y);
+                if (actual != expected && wrong++ == 0)
+                    first << "first difference at (" << x << ", " << y << "): expected " << std::hex << expected
+                          << ", got " << actual;
+            }
+        }
+        DeleteObject(picture);
+        if (wrong == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << wrong << " pixels differ; " << first.str();
+    }
+
+    // A move as a matching key makes it: the pending move set, then the paint procedure called.
+    void move(int direction)
+    {
+        mainWnd()->m_tank->m_movePending = 1;
+        mainWnd()->m_tank->m_direction = direction;
+        mainWnd()->OnPaint();
+        user::pumpMessages();
     }
 
     display::MemoryDisplay m_display;
