@@ -178,7 +178,30 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, index);
         }
         return 0;
+    case WM_RBUTTONUP: {
+        // The context menu belongs to the window clicked; it gets the point in screen coordinates.
+        POINT p {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &p);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                     MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        return 0;
+    }
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_CONTEXTMENU:
+        // Not handled here: the parent may have a menu for its child.
+        if (w->isChild() && w->parent)
+            return SendMessageW(w->parent, WM_CONTEXTMENU, wParam, lParam);
+        return 0;
     case WM_SYSKEYDOWN:
+        if (wParam == VK_F10 && GetKeyState(static_cast<int>(VK_SHIFT)) < 0) {
+            // Shift+F10 asks for the context menu from the keyboard.
+            desktop().menuKeyPending = 0;
+            SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+            return 0;
+        }
         if (wParam == VK_MENU || wParam == VK_F10) {
             desktop().menuKeyPending = static_cast<UINT>(wParam);
         } else {

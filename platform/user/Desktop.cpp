@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "SystemClasses.h"
 #include "WindowClass.h"
 
 namespace user {
@@ -61,6 +62,7 @@ void initialize(display::Display& display)
     if (g_desktop)
         shutdown();
     g_desktop = new Desktop(display);
+    registerSystemClasses();
 }
 
 void shutdown()
@@ -235,6 +237,18 @@ bool isDescendant(HWND ancestor, HWND hwnd)
 void markDirty(Window& topLevel, const gdi::Region& region)
 {
     topLevel.dirty.add(region);
+}
+
+} // namespace user
+
+namespace user {
+
+std::u16string clipboardText() { return initialized() ? desktop().display().clipboardText() : std::u16string(); }
+
+void setClipboardText(std::u16string_view text)
+{
+    if (initialized())
+        desktop().display().setClipboardText(text);
 }
 
 } // namespace user

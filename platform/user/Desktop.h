@@ -117,3 +117,11 @@ void showTopLevelNative(Window& w, bool show);
 void resizeTopLevel(Window& w, int width, int height);
 
 } // namespace user
+
+namespace user {
+
+// The desktop's clipboard, as text.
+std::u16string clipboardText();
+void setClipboardText(std::u16string_view text);
+
+} // namespace user

@@ -1,0 +1,8 @@
+#include "SystemClasses.h"
+
+namespace user {
+
+// FIXME: the push button is not there yet.
+void registerButtonClass() {}
+
+} // namespace user
