@@ -73,11 +73,16 @@ Pixel toMonochrome(Pixel p)
     return sum >= 3 * 128 ? 0xFFFFFF : 0;
 }
 
-void copyRow(const Pixel* from, std::size_t count, Pixel* to, bool monochrome)
+// Rows of count pixels, strides in pixels; the format test stays outside the loops.
+void copyRows(const Pixel* from, std::size_t fromStride, Pixel* to, std::size_t toStride, std::size_t count,
+              int rows, bool monochrome)
 {
-    if (monochrome)
-        std::transform(from, from + count, to, toMonochrome);
-    else
+    if (monochrome) {
+        for (int y = 0; y < rows; ++y, from += fromStride, to += toStride)
+            std::transform(from, from + count, to, toMonochrome);
+        return;
+    }
+    for (int y = 0; y < rows; ++y, from += fromStride, to += toStride)
         std::copy_n(from, count, to);
 }
 
@@ -189,30 +194,22 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         // Copy the source out first: clip rectangles of the destination may overlap the source.
         auto areaWidth = static_cast<std::size_t>(clipped.right - clipped.left);
         std::vector<gdi::Pixel> saved(areaWidth * static_cast<std::size_t>(clipped.bottom - clipped.top));
-        bool any = false;
-        gdi::forEachClipRect(*to, clipped, [&](const RECT&) { any = true; });
-        if (!any)
-            return TRUE;
-        for (int row = clipped.top; row < clipped.bottom; ++row) {
-            const gdi::Pixel* line = source.row(static_cast<int>(row + shiftY)) + (clipped.left + shiftX);
-            std::copy_n(line, areaWidth, saved.data() + static_cast<std::size_t>(row - clipped.top) * areaWidth);
-        }
+        gdi::copyRows(source.row(static_cast<int>(clipped.top + shiftY)) + (clipped.left + shiftX),
+                      static_cast<std::size_t>(source.width()), saved.data(), areaWidth, areaWidth,
+                      clipped.bottom - clipped.top, false);
         gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
-            auto count = static_cast<std::size_t>(r.right - r.left);
-            for (int row = r.top; row < r.bottom; ++row) {
-                const gdi::Pixel* line = saved.data() + static_cast<std::size_t>(row - clipped.top) * areaWidth +
-                                         static_cast<std::size_t>(r.left - clipped.left);
-                gdi::copyRow(line, count, target.row(row) + r.left, monochrome);
-            }
+            const gdi::Pixel* first = saved.data() + static_cast<std::size_t>(r.top - clipped.top) * areaWidth +
+                                      static_cast<std::size_t>(r.left - clipped.left);
+            gdi::copyRows(first, areaWidth, target.row(r.top) + r.left, static_cast<std::size_t>(target.width()),
+                          static_cast<std::size_t>(r.right - r.left), r.bottom - r.top, monochrome);
         });
         return TRUE;
     }
     gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
-        auto count = static_cast<std::size_t>(r.right - r.left);
-        for (int row = r.top; row < r.bottom; ++row) {
-            const gdi::Pixel* line = source.row(static_cast<int>(row + shiftY)) + (r.left + shiftX);
-            gdi::copyRow(line, count, target.row(row) + r.left, monochrome);
-        }
+        const gdi::Pixel* first = source.row(static_cast<int>(r.top + shiftY)) + (r.left + shiftX);
+        gdi::copyRows(first, static_cast<std::size_t>(source.width()), target.row(r.top) + r.left,
+                      static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
+                      r.bottom - r.top, monochrome);
     });
     return TRUE;
 }
