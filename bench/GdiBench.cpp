@@ -1,13 +1,12 @@
 // Fills and copies through the drawing services beside their floors: the plain standard-library loop
 // over a buffer of the same size, measured in the same run.
+#include "Gdi.h"
+
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-
-#include "Gdi.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ constexpr int kWindowHeight = 600;
 void copy(benchmark::State& state)
 {
     gdi::Surface window(kWindowWidth, kWindowHeight);
-    HDC windowDC = gdi::createSurfaceDC(&window, {0, 0}, gdi::Region(RECT {0, 0, kWindowWidth, kWindowHeight}));
+    HDC windowDC
+        = gdi::createSurfaceDC(&window, {0, 0}, gdi::Region(RECT {0, 0, kWindowWidth, kWindowHeight}));
     HDC memory = CreateCompatibleDC(windowDC);
     HBITMAP picture = CreateCompatibleBitmap(windowDC, kCopySide, kCopySide);
     HGDIOBJ old = SelectObject(memory, picture);

@@ -1,13 +1,13 @@
 // BMP files and packed device-independent bitmaps into 32-bit display bitmaps. Every read is checked
 // against the data's end; anything malformed or unsupported gives a null handle.
 
+#include "GdiObjects.h"
+#include "ObjectTable.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
-
-#include "GdiObjects.h"
-#include "ObjectTable.h"
 
 namespace gdi {
 
@@ -28,8 +28,7 @@ class Reader {
 public:
     explicit Reader(std::span<const std::byte> data)
         : m_data(data)
-    {
-    }
+    { }
 
     std::size_t size() const { return m_data.size(); }
 
@@ -37,8 +36,9 @@ public:
     {
         if (at > m_data.size() || m_data.size() - at < 4)
             return std::nullopt;
-        return static_cast<std::uint32_t>(byte(at)) | (static_cast<std::uint32_t>(byte(at + 1)) << 8) |
-               (static_cast<std::uint32_t>(byte(at + 2)) << 16) | (static_cast<std::uint32_t>(byte(at + 3)) << 24);
+        return static_cast<std::uint32_t>(byte(at)) | (static_cast<std::uint32_t>(byte(at + 1)) << 8)
+            | (static_cast<std::uint32_t>(byte(at + 2)) << 16)
+            | (static_cast<std::uint32_t>(byte(at + 3)) << 24);
     }
     std::optional<std::uint16_t> u16(std::size_t at) const
     {
@@ -49,7 +49,10 @@ public:
     // Unchecked: callers have checked the whole range they read.
     unsigned byte(std::size_t at) const { return std::to_integer<unsigned>(m_data[at]); }
 
-    bool has(std::size_t at, std::size_t count) const { return at <= m_data.size() && m_data.size() - at >= count; }
+    bool has(std::size_t at, std::size_t count) const
+    {
+        return at <= m_data.size() && m_data.size() - at >= count;
+    }
 
 private:
     std::span<const std::byte> m_data;
@@ -93,7 +96,8 @@ struct Header {
 Pixel fromQuad(const Reader& r, std::size_t at)
 {
     // A colour table entry and a 32-bit BI_RGB pixel are both blue, green, red, unused.
-    return (static_cast<Pixel>(r.byte(at + 2)) << 16) | (static_cast<Pixel>(r.byte(at + 1)) << 8) | r.byte(at);
+    return (static_cast<Pixel>(r.byte(at + 2)) << 16) | (static_cast<Pixel>(r.byte(at + 1)) << 8)
+        | r.byte(at);
 }
 
 // The DIB at dib; the pixels at pixelOffset if given (a file's bfOffBits), else right after the
@@ -114,8 +118,8 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
     h.width = width;
     h.height = height;
     long long rows = h.height < 0 ? -h.height : h.height;
-    if (planes != 1 || h.width <= 0 || rows == 0 || h.width > kMaxSide || rows > kMaxSide ||
-        h.width * rows > kMaxPixels)
+    if (planes != 1 || h.width <= 0 || rows == 0 || h.width > kMaxSide || rows > kMaxSide
+        || h.width * rows > kMaxPixels)
         return nullptr;
 
     bool indexed = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8;
@@ -188,8 +192,8 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
             }
             case 24: {
                 std::size_t at = line + ux * 3;
-                out[x] = (static_cast<Pixel>(r.byte(at + 2)) << 16) | (static_cast<Pixel>(r.byte(at + 1)) << 8) |
-                         r.byte(at);
+                out[x] = (static_cast<Pixel>(r.byte(at + 2)) << 16)
+                    | (static_cast<Pixel>(r.byte(at + 1)) << 8) | r.byte(at);
                 break;
             }
             default: {
@@ -198,7 +202,8 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
                     out[x] = fromQuad(r, at);
                 } else {
                     std::uint32_t p = *r.u32(at);
-                    out[x] = (channels[0].value(p) << 16) | (channels[1].value(p) << 8) | channels[2].value(p);
+                    out[x]
+                        = (channels[0].value(p) << 16) | (channels[1].value(p) << 8) | channels[2].value(p);
                 }
                 break;
             }

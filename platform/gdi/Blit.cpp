@@ -1,12 +1,12 @@
 // Fills and bit-block copies. Coordinates are logical; they are moved by the context's origin and
 // clipped in 64-bit arithmetic, so any 32-bit input is safe.
 
+#include "GdiObjects.h"
+#include "StockObjects.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-#include "GdiObjects.h"
-#include "StockObjects.h"
 
 namespace gdi {
 
@@ -20,18 +20,21 @@ struct WideRect {
     long long bottom;
 };
 
-long long clampTo(long long v, long long low, long long high) { return std::clamp(v, low, high); }
+long long clampTo(long long v, long long low, long long high)
+{
+    return std::clamp(v, low, high);
+}
 
 // Clamping to the surface loses nothing: everything outside it is clipped away anyway.
 RECT clampToSurface(const WideRect& r, const Surface& s)
 {
-    return {static_cast<LONG>(clampTo(r.left, 0, s.width())), static_cast<LONG>(clampTo(r.top, 0, s.height())),
-            static_cast<LONG>(clampTo(r.right, 0, s.width())), static_cast<LONG>(clampTo(r.bottom, 0, s.height()))};
+    return {static_cast<LONG>(clampTo(r.left, 0, s.width())),
+        static_cast<LONG>(clampTo(r.top, 0, s.height())), static_cast<LONG>(clampTo(r.right, 0, s.width())),
+        static_cast<LONG>(clampTo(r.bottom, 0, s.height()))};
 }
 
 // Calls f with each part of area (in surface coordinates, inside the surface) the context may draw.
-template<typename F>
-void forEachClipRect(const DeviceContext& dc, const RECT& area, F&& f)
+template <typename F> void forEachClipRect(const DeviceContext& dc, const RECT& area, F&& f)
 {
     if (isEmpty(area))
         return;
@@ -62,20 +65,21 @@ void fillWide(DeviceContext& dc, const WideRect& logical, Pixel p)
 {
     Surface& s = *dc.target();
     WideRect onSurface {logical.left + dc.origin.x, logical.top + dc.origin.y, logical.right + dc.origin.x,
-                        logical.bottom + dc.origin.y};
+        logical.bottom + dc.origin.y};
     forEachClipRect(dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillSurfaceRect(s, r, p); });
 }
 
 // A monochrome bitmap has only black and white; what was drawn into one reads as the nearer.
 Pixel toMonochrome(Pixel p)
 {
-    int sum = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) + static_cast<int>(p & 0xFF);
+    int sum
+        = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) + static_cast<int>(p & 0xFF);
     return sum >= 3 * 128 ? 0xFFFFFF : 0;
 }
 
 // Rows of count pixels, strides in pixels; the format test stays outside the loops.
 void copyRows(const Pixel* from, std::size_t fromStride, Pixel* to, std::size_t toStride, std::size_t count,
-              int rows, bool monochrome)
+    int rows, bool monochrome)
 {
     if (monochrome) {
         for (int y = 0; y < rows; ++y, from += fromStride, to += toStride)
@@ -112,17 +116,25 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
         return FALSE;
     COLORREF color;
     switch (rop) {
-    case WHITENESS: color = RGB(255, 255, 255); break;
-    case BLACKNESS: color = RGB(0, 0, 0); break;
-    case PATCOPY: color = gdi::brushColor(*dc); break;
-    default: return FALSE;
+    case WHITENESS:
+        color = RGB(255, 255, 255);
+        break;
+    case BLACKNESS:
+        color = RGB(0, 0, 0);
+        break;
+    case PATCOPY:
+        color = gdi::brushColor(*dc);
+        break;
+    default:
+        return FALSE;
     }
     long long left = x;
     long long top = y;
     long long right = left + width;
     long long bottom = top + height;
-    gdi::fillWide(*dc, {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)},
-                  gdi::toPixel(color));
+    gdi::fillWide(*dc,
+        {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)},
+        gdi::toPixel(color));
     return TRUE;
 }
 
@@ -183,8 +195,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     long long shiftX = sx - dx;
     long long shiftY = sy - dy;
     // Only destination pixels whose source lies on the source surface change.
-    gdi::WideRect area {std::max(dx, -shiftX), std::max(dy, -shiftY), std::min(dx + w, source.width() - shiftX),
-                        std::min(dy + h, source.height() - shiftY)};
+    gdi::WideRect area {std::max(dx, -shiftX), std::max(dy, -shiftY),
+        std::min(dx + w, source.width() - shiftX), std::min(dy + h, source.height() - shiftY)};
     RECT clipped = gdi::clampToSurface(area, target);
     if (gdi::isEmpty(clipped))
         return TRUE;
@@ -195,21 +207,22 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         auto areaWidth = static_cast<std::size_t>(clipped.right - clipped.left);
         std::vector<gdi::Pixel> saved(areaWidth * static_cast<std::size_t>(clipped.bottom - clipped.top));
         gdi::copyRows(source.row(static_cast<int>(clipped.top + shiftY)) + (clipped.left + shiftX),
-                      static_cast<std::size_t>(source.width()), saved.data(), areaWidth, areaWidth,
-                      clipped.bottom - clipped.top, false);
+            static_cast<std::size_t>(source.width()), saved.data(), areaWidth, areaWidth,
+            clipped.bottom - clipped.top, false);
         gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
-            const gdi::Pixel* first = saved.data() + static_cast<std::size_t>(r.top - clipped.top) * areaWidth +
-                                      static_cast<std::size_t>(r.left - clipped.left);
-            gdi::copyRows(first, areaWidth, target.row(r.top) + r.left, static_cast<std::size_t>(target.width()),
-                          static_cast<std::size_t>(r.right - r.left), r.bottom - r.top, monochrome);
+            const gdi::Pixel* first = saved.data() + static_cast<std::size_t>(r.top - clipped.top) * areaWidth
+                + static_cast<std::size_t>(r.left - clipped.left);
+            gdi::copyRows(first, areaWidth, target.row(r.top) + r.left,
+                static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
+                r.bottom - r.top, monochrome);
         });
         return TRUE;
     }
     gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
         const gdi::Pixel* first = source.row(static_cast<int>(r.top + shiftY)) + (r.left + shiftX);
         gdi::copyRows(first, static_cast<std::size_t>(source.width()), target.row(r.top) + r.left,
-                      static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
-                      r.bottom - r.top, monochrome);
+            static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
+            r.bottom - r.top, monochrome);
     });
     return TRUE;
 }

@@ -1,10 +1,10 @@
 // Contexts, selection and deletion of drawing objects, GetObject and compatible bitmaps.
 
-#include <cstring>
-
 #include "GdiObjects.h"
 #include "ObjectTable.h"
 #include "StockObjects.h"
+
+#include <cstring>
 
 namespace gdi {
 
@@ -14,7 +14,10 @@ namespace {
 constexpr int kMaxBitmapSide = 16384;
 constexpr long long kMaxBitmapPixels = 64LL * 1024 * 1024;
 
-ObjectTable& table() { return ObjectTable::instance(); }
+ObjectTable& table()
+{
+    return ObjectTable::instance();
+}
 
 HDC newContext(DeviceContext dc)
 {
@@ -32,8 +35,8 @@ void adjustSelections(void* handle, int delta)
 
 HBITMAP createBitmap(int width, int height, int bitsPerPixel)
 {
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-        static_cast<long long>(width) * height > kMaxBitmapPixels)
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide
+        || static_cast<long long>(width) * height > kMaxBitmapPixels)
         return nullptr;
     Bitmap bitmap;
     bitmap.surface = Surface(width, height);
@@ -101,7 +104,10 @@ const Surface* bitmapSurface(HBITMAP bitmap)
     return b ? &b->surface : nullptr;
 }
 
-std::size_t liveObjectCount() { return table().liveCount(); }
+std::size_t liveObjectCount()
+{
+    return table().liveCount();
+}
 
 } // namespace gdi
 

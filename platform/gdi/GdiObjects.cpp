@@ -22,9 +22,15 @@ Surface* DeviceContext::target()
     return b ? &b->surface : &emptySurface();
 }
 
-const Surface* DeviceContext::target() const { return const_cast<DeviceContext*>(this)->target(); }
+const Surface* DeviceContext::target() const
+{
+    return const_cast<DeviceContext*>(this)->target();
+}
 
-DeviceContext* lookupDC(HDC hdc) { return ObjectTable::instance().find<DeviceContext>(hdc); }
+DeviceContext* lookupDC(HDC hdc)
+{
+    return ObjectTable::instance().find<DeviceContext>(hdc);
+}
 
 Font* lookupFont(HFONT font)
 {
@@ -32,9 +38,15 @@ Font* lookupFont(HFONT font)
     return f ? f->font.get() : nullptr;
 }
 
-Bitmap* lookupBitmap(HBITMAP bitmap) { return ObjectTable::instance().find<Bitmap>(bitmap); }
+Bitmap* lookupBitmap(HBITMAP bitmap)
+{
+    return ObjectTable::instance().find<Bitmap>(bitmap);
+}
 
-Brush* lookupBrush(HBRUSH brush) { return ObjectTable::instance().find<Brush>(brush); }
+Brush* lookupBrush(HBRUSH brush)
+{
+    return ObjectTable::instance().find<Brush>(brush);
+}
 
 HFONT registerFont(std::unique_ptr<Font> font)
 {

@@ -4,13 +4,13 @@
 // (bitmap, brush, font, context) lives in one checked table: a handle names a slot and that slot's
 // generation, so a stale, foreign or wrong-kind handle finds nothing.
 
-#include <cstddef>
-#include <memory>
-
 #include "Font.h"
 #include "Gdi.h"
 #include "Region.h"
 #include "Surface.h"
+
+#include <cstddef>
+#include <memory>
 
 namespace gdi {
 
@@ -20,7 +20,7 @@ struct Bitmap {
     Surface surface;
     int bitsPerPixel = 32;
     HDC selectedInto = nullptr; // the memory context holding it, if any
-    HDC owner = nullptr;        // for a context's default bitmap: that context
+    HDC owner = nullptr; // for a context's default bitmap: that context
 };
 
 struct Brush {
@@ -41,12 +41,12 @@ struct DeviceContext {
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
-    HFONT font = nullptr;     // null = the default (system) font
-    HBRUSH brush = nullptr;   // null = the stock white brush
+    HFONT font = nullptr; // null = the default (system) font
+    HBRUSH brush = nullptr; // null = the stock white brush
     HBITMAP bitmap = nullptr; // memory contexts: the selected bitmap (at first the default one)
     HBITMAP defaultBitmap = nullptr; // memory contexts: their own 1 x 1 monochrome bitmap
     Surface* surface = nullptr; // surface contexts: the window's surface
-    Region clip;                // surface contexts: the clip in surface coordinates
+    Region clip; // surface contexts: the clip in surface coordinates
 };
 
 // Null for a stale, foreign or wrong-kind handle.
@@ -58,7 +58,7 @@ Brush* lookupBrush(HBRUSH brush);
 // A new counted bitmap of that size, black; null for a size that is not positive or too large.
 HBITMAP createBitmap(int width, int height, int bitsPerPixel = 32);
 
-// A new counted font object owning the font; null if the font is null.
+// A new counted font object owning the font; null if the font is null or the object limit is reached.
 HFONT registerFont(std::unique_ptr<Font> font);
 
 // Where drawing through the context may touch its target: its clip region in surface coordinates

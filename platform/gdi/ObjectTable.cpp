@@ -54,7 +54,8 @@ void* ObjectTable::add(Object object, bool stock)
     s.entry = std::make_unique<Entry>(Entry {std::move(object), stock, 0});
     if (!stock)
         ++m_live;
-    std::uint64_t value = (s.generation << kGenerationShift) | (static_cast<std::uint64_t>(slot) << kSlotShift) | kTag;
+    std::uint64_t value
+        = (s.generation << kGenerationShift) | (static_cast<std::uint64_t>(slot) << kSlotShift) | kTag;
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
 }
 

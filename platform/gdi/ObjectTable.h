@@ -4,13 +4,13 @@
 // slot's generation, and is never a small integer, so FillRect can tell a COLOR_x + 1 value apart and
 // a stale, foreign or wrong-kind handle finds nothing.
 
+#include "GdiObjects.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
-
-#include "GdiObjects.h"
 
 namespace gdi {
 
@@ -24,8 +24,8 @@ public:
 
     struct Entry {
         Object object;
-        bool stock = false;  // stock objects survive DeleteObject and are not counted
-        int selections = 0;  // contexts this brush or font is selected into
+        bool stock = false; // stock objects survive DeleteObject and are not counted
+        int selections = 0; // contexts this brush or font is selected into
     };
 
     // The platform's default limit of drawing objects per process.
@@ -34,8 +34,7 @@ public:
     static ObjectTable& instance();
 
     Entry* find(const void* handle);
-    template<typename T>
-    T* find(const void* handle)
+    template <typename T> T* find(const void* handle)
     {
         Entry* e = find(handle);
         return e ? std::get_if<T>(&e->object) : nullptr;

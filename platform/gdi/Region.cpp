@@ -5,12 +5,15 @@
 
 namespace gdi {
 
-bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool isEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT intersect(const RECT& a, const RECT& b)
 {
     RECT r {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+        std::min(a.bottom, b.bottom)};
     if (isEmpty(r))
         return {0, 0, 0, 0};
     return r;
@@ -32,7 +35,10 @@ RECT offset(const RECT& r, int dx, int dy)
     return {shifted(r.left, dx), shifted(r.top, dy), shifted(r.right, dx), shifted(r.bottom, dy)};
 }
 
-bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 bool operator==(const RECT& a, const RECT& b)
 {

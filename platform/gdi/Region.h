@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "PlatformTypes.h"
+
+#include <vector>
 
 namespace gdi {
 

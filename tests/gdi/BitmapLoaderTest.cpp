@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
+#include "Gdi.h"
+#include "GdiObjects.h"
+#include "PixelAssert.h"
 
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "Gdi.h"
-#include "GdiObjects.h"
-#include "PixelAssert.h"
 
 namespace gdi {
 namespace {
@@ -23,8 +22,8 @@ struct Dib {
     std::uint16_t bitCount = 8;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
-    std::vector<Pixel> palette;           // 0x00RRGGBB
-    std::vector<std::uint32_t> masks;     // BI_BITFIELDS: red, green, blue
+    std::vector<Pixel> palette; // 0x00RRGGBB
+    std::vector<std::uint32_t> masks; // BI_BITFIELDS: red, green, blue
     std::vector<std::vector<std::uint32_t>> rows; // indices, 0x00RRGGBB pixels, or raw 32-bit values
     bool file = false;
     std::size_t gap = 0; // bytes between the colour table and the pixels (files only)
@@ -162,7 +161,8 @@ TEST_F(BitmapLoaderTest, IndexedPicturesBottomUpAndTopDown)
     for (std::uint16_t bits : {std::uint16_t {4}, std::uint16_t {8}}) {
         for (std::int32_t height : {2, -2}) {
             for (bool file : {false, true}) {
-                SCOPED_TRACE(testing::Message() << bits << " bits, height " << height << (file ? ", file" : ", packed"));
+                SCOPED_TRACE(testing::Message()
+                    << bits << " bits, height " << height << (file ? ", file" : ", packed"));
                 Dib d = indexed(bits, height);
                 d.file = file;
                 expectLoads(encode(d), kIndexedPicture);
@@ -283,22 +283,64 @@ TEST_F(BitmapLoaderTest, MalformedDataGivesNoBitmap)
         cases.push_back({std::move(what), std::move(b)});
     };
     const std::size_t fileHeader = 14;
-    add("zero width", [] { Dib d = indexed(8, 2); d.width = 0; return d; }());
-    add("negative width", [] { Dib d = indexed(8, 2); d.width = -5; return d; }());
-    add("zero height", [] { Dib d = indexed(8, 2); d.height = 0; d.rows.clear(); return d; }());
-    add("too wide", [] { Dib d = indexed(8, 1); d.width = 20000; d.rows = {std::vector<std::uint32_t>(20000)}; return d; }());
-    add("too many pixels", [] { Dib d = indexed(8, 2); d.width = 16384; d.height = 16384; d.rows.clear(); return d; }());
-    add("dimensions whose product overflows",
-        [] { Dib d = indexed(8, 2); d.width = INT_MAX; d.height = INT_MAX; d.rows.clear(); return d; }());
-    add("smallest height", [] { Dib d = indexed(8, 2); d.height = INT_MIN; d.rows.clear(); return d; }());
+    add("zero width", [] {
+        Dib d = indexed(8, 2);
+        d.width = 0;
+        return d;
+    }());
+    add("negative width", [] {
+        Dib d = indexed(8, 2);
+        d.width = -5;
+        return d;
+    }());
+    add("zero height", [] {
+        Dib d = indexed(8, 2);
+        d.height = 0;
+        d.rows.clear();
+        return d;
+    }());
+    add("too wide", [] {
+        Dib d = indexed(8, 1);
+        d.width = 20000;
+        d.rows = {std::vector<std::uint32_t>(20000)};
+        return d;
+    }());
+    add("too many pixels", [] {
+        Dib d = indexed(8, 2);
+        d.width = 16384;
+        d.height = 16384;
+        d.rows.clear();
+        return d;
+    }());
+    add("dimensions whose product overflows", [] {
+        Dib d = indexed(8, 2);
+        d.width = INT_MAX;
+        d.height = INT_MAX;
+        d.rows.clear();
+        return d;
+    }());
+    add("smallest height", [] {
+        Dib d = indexed(8, 2);
+        d.height = INT_MIN;
+        d.rows.clear();
+        return d;
+    }());
     add("more colours than the depth has", [] {
         Dib d = indexed(4, 2);
         d.colorsUsed = 17;
         d.palette.resize(17);
         return d;
     }());
-    add("colour table larger than the file", [] { Dib d = indexed(8, 2); d.colorsUsed = 200; return d; }());
-    add("huge colour count", [] { Dib d = indexed(8, 2); d.colorsUsed = 0xFFFFFFFF; return d; }());
+    add("colour table larger than the file", [] {
+        Dib d = indexed(8, 2);
+        d.colorsUsed = 200;
+        return d;
+    }());
+    add("huge colour count", [] {
+        Dib d = indexed(8, 2);
+        d.colorsUsed = 0xFFFFFFFF;
+        return d;
+    }());
     add("true-colour table larger than the file", [] {
         Dib d;
         d.bitCount = 24;
@@ -308,30 +350,106 @@ TEST_F(BitmapLoaderTest, MalformedDataGivesNoBitmap)
         d.rows = {{kA}};
         return d;
     }());
-    add("index beyond the colour table", [] { Dib d = indexed(8, 2); d.rows[1][4] = 4; return d; }());
-    add("4-bit index beyond the colour table", [] { Dib d = indexed(4, -2); d.rows[0][0] = 15; return d; }());
-    add("run-length compressed", [] { Dib d = indexed(8, 2); d.compression = 1; return d; }());
-    add("4-bit run-length compressed", [] { Dib d = indexed(4, 2); d.compression = 2; return d; }());
-    add("JPEG inside", [] { Dib d = indexed(8, 2); d.compression = 4; return d; }());
-    add("bitfields on 24 bits", [] { Dib d; d.bitCount = 24; d.compression = 3; d.width = 1; d.height = 1;
-        d.masks = {0xFF0000, 0xFF00, 0xFF}; d.rows = {{kA}}; return d; }());
-    add("zero mask", [] { Dib d; d.bitCount = 32; d.compression = 3; d.width = 1; d.height = 1;
-        d.masks = {0xFF0000, 0, 0xFF}; d.rows = {{kA}}; return d; }());
-    add("mask with a hole", [] { Dib d; d.bitCount = 32; d.compression = 3; d.width = 1; d.height = 1;
-        d.masks = {0xF0F000, 0xFF00, 0xFF}; d.rows = {{kA}}; return d; }());
-    add("16 bits per pixel", [] { Dib d = indexed(8, 2); d.bitCount = 16; return d; }());
-    add("zero bits per pixel", [] { Dib d = indexed(8, 2); d.bitCount = 0; return d; }());
+    add("index beyond the colour table", [] {
+        Dib d = indexed(8, 2);
+        d.rows[1][4] = 4;
+        return d;
+    }());
+    add("4-bit index beyond the colour table", [] {
+        Dib d = indexed(4, -2);
+        d.rows[0][0] = 15;
+        return d;
+    }());
+    add("run-length compressed", [] {
+        Dib d = indexed(8, 2);
+        d.compression = 1;
+        return d;
+    }());
+    add("4-bit run-length compressed", [] {
+        Dib d = indexed(4, 2);
+        d.compression = 2;
+        return d;
+    }());
+    add("JPEG inside", [] {
+        Dib d = indexed(8, 2);
+        d.compression = 4;
+        return d;
+    }());
+    add("bitfields on 24 bits", [] {
+        Dib d;
+        d.bitCount = 24;
+        d.compression = 3;
+        d.width = 1;
+        d.height = 1;
+        d.masks = {0xFF0000, 0xFF00, 0xFF};
+        d.rows = {{kA}};
+        return d;
+    }());
+    add("zero mask", [] {
+        Dib d;
+        d.bitCount = 32;
+        d.compression = 3;
+        d.width = 1;
+        d.height = 1;
+        d.masks = {0xFF0000, 0, 0xFF};
+        d.rows = {{kA}};
+        return d;
+    }());
+    add("mask with a hole", [] {
+        Dib d;
+        d.bitCount = 32;
+        d.compression = 3;
+        d.width = 1;
+        d.height = 1;
+        d.masks = {0xF0F000, 0xFF00, 0xFF};
+        d.rows = {{kA}};
+        return d;
+    }());
+    add("16 bits per pixel", [] {
+        Dib d = indexed(8, 2);
+        d.bitCount = 16;
+        return d;
+    }());
+    add("zero bits per pixel", [] {
+        Dib d = indexed(8, 2);
+        d.bitCount = 0;
+        return d;
+    }());
     add("two planes", indexed(8, 2), [](Bytes& b) { b[12] = std::byte {2}; });
     add("core header size", indexed(8, 2), [](Bytes& b) { patch32(b, 0, 12); });
     add("unknown header size", indexed(8, 2), [](Bytes& b) { patch32(b, 0, 64); });
     add("header larger than the data", indexed(8, 2), [](Bytes& b) { b.resize(30); });
-    add("pixel offset past the end", [] { Dib d = indexed(8, 2); d.file = true; return d; }(),
+    add(
+        "pixel offset past the end",
+        [] {
+            Dib d = indexed(8, 2);
+            d.file = true;
+            return d;
+        }(),
         [](Bytes& b) { patch32(b, 10, static_cast<std::uint32_t>(b.size()) + 1); });
-    add("pixel offset inside the header", [] { Dib d = indexed(8, 2); d.file = true; return d; }(),
+    add(
+        "pixel offset inside the header",
+        [] {
+            Dib d = indexed(8, 2);
+            d.file = true;
+            return d;
+        }(),
         [&](Bytes& b) { patch32(b, 10, fileHeader + 10); });
-    add("pixel offset near the top of the range", [] { Dib d = indexed(8, 2); d.file = true; return d; }(),
+    add(
+        "pixel offset near the top of the range",
+        [] {
+            Dib d = indexed(8, 2);
+            d.file = true;
+            return d;
+        }(),
         [](Bytes& b) { patch32(b, 10, 0xFFFFFFF0); });
-    add("pixel offset leaving too few rows", [] { Dib d = indexed(8, 2); d.file = true; return d; }(),
+    add(
+        "pixel offset leaving too few rows",
+        [] {
+            Dib d = indexed(8, 2);
+            d.file = true;
+            return d;
+        }(),
         [](Bytes& b) { patch32(b, 10, static_cast<std::uint32_t>(b.size()) - 4); });
     cases.push_back({"empty", {}});
     cases.push_back({"only the signature", {std::byte {'B'}, std::byte {'M'}}});
@@ -356,7 +474,7 @@ TEST_F(BitmapLoaderTest, MalformedDataGivesNoBitmap)
         DeleteObject(good);
         for (std::size_t length = 0; length < whole.size(); ++length)
             cases.push_back({"truncated to " + std::to_string(length) + " of " + std::to_string(whole.size()),
-                             Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length))});
+                Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length))});
     }
 
     for (const Case& c : cases) {

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <random>
-#include <vector>
-
 #include "Gdi.h"
 #include "GdiObjects.h"
 #include "PixelAssert.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -20,7 +19,8 @@ constexpr Pixel kBg = 0x336699;
 constexpr Pixel kRed = 0xFF0000;
 constexpr Pixel kGreen = 0x00FF00;
 constexpr Pixel kBlue = 0x0000FF;
-const std::map<char, Pixel> kPalette {{'.', kBg}, {'W', kW}, {'K', kK}, {'R', kRed}, {'G', kGreen}, {'B', kBlue}};
+const std::map<char, Pixel> kPalette {
+    {'.', kBg}, {'W', kW}, {'K', kK}, {'R', kRed}, {'G', kGreen}, {'B', kBlue}};
 
 // A window-like surface with a context on it, and the live count checked at the end.
 class BlitTest : public testing::Test {
@@ -91,11 +91,15 @@ TEST_F(BlitTest, FillsClipToTheSurfaceWhateverTheCoordinates)
         {"left of and above the surface", -3, -2, 5, 4, {"KK....", "KK....", "......", "......"}},
         {"past the right and bottom", 4, 3, 100, 100, {"......", "......", "......", "....KK"}},
         {"negative extents are normalised", 3, 2, -2, -1, {"......", ".KK...", "......", "......"}},
-        {"whole coordinate range", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {"......", "......", "......", "......"}},
-        {"from the far left over everything", INT_MIN, 0, INT_MAX, 2, {"......", "......", "......", "......"}},
+        {"whole coordinate range", INT_MIN, INT_MIN, INT_MAX, INT_MAX,
+            {"......", "......", "......", "......"}},
+        {"from the far left over everything", INT_MIN, 0, INT_MAX, 2,
+            {"......", "......", "......", "......"}},
         {"to the far right", 5, 1, INT_MAX, 1, {"......", ".....K", "......", "......"}},
-        {"sum overflows 32 bits", INT_MAX, INT_MAX, INT_MAX, INT_MAX, {"......", "......", "......", "......"}},
-        {"huge negative extent reaching back over it", INT_MAX, 0, INT_MIN, 1, {"KKKKKK", "......", "......", "......"}},
+        {"sum overflows 32 bits", INT_MAX, INT_MAX, INT_MAX, INT_MAX,
+            {"......", "......", "......", "......"}},
+        {"huge negative extent reaching back over it", INT_MAX, 0, INT_MIN, 1,
+            {"KKKKKK", "......", "......", "......"}},
         {"empty", 1, 1, 0, 3, {"......", "......", "......", "......"}},
     };
     for (const Case& c : cases) {
@@ -166,15 +170,20 @@ TEST_F(BlitTest, CopyFromMemoryClipsAtEveryEdgeOfBothSurfaces)
     };
     const Case cases[] = {
         {"whole picture", 1, 1, 3, 2, 0, 0, {"......", ".RGB..", ".BRG..", "......"}},
-        {"starting left of and above the source", 0, 0, 3, 3, -1, -1, {"......", ".RG...", ".BR...", "......"}},
+        {"starting left of and above the source", 0, 0, 3, 3, -1, -1,
+            {"......", ".RG...", ".BR...", "......"}},
         {"wider than the source", 2, 0, 4, 1, 1, 0, {"..GB..", "......", "......", "......"}},
         {"past the destination's left and top", -2, -1, 3, 2, 0, 0, {"G.....", "......", "......", "......"}},
         {"past the right", 5, 3, 3, 2, 0, 0, {"......", "......", "......", ".....R"}},
-        {"negative extents move both rectangles", 4, 2, -2, -1, 3, 2, {"......", "..RG..", "......", "......"}},
+        {"negative extents move both rectangles", 4, 2, -2, -1, 3, 2,
+            {"......", "..RG..", "......", "......"}},
         {"source entirely outside", 0, 0, 6, 4, 10, 0, {"......", "......", "......", "......"}},
-        {"extreme source coordinates", 0, 0, 6, 4, INT_MIN, INT_MAX, {"......", "......", "......", "......"}},
-        {"extreme extents", INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, {"......", "......", "......", "......"}},
-        {"extreme destination, source in range", INT_MAX, 0, INT_MAX, 2, 0, 0, {"......", "......", "......", "......"}},
+        {"extreme source coordinates", 0, 0, 6, 4, INT_MIN, INT_MAX,
+            {"......", "......", "......", "......"}},
+        {"extreme extents", INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0,
+            {"......", "......", "......", "......"}},
+        {"extreme destination, source in range", INT_MAX, 0, INT_MAX, 2, 0, 0,
+            {"......", "......", "......", "......"}},
     };
     HDC memory = memoryWith(source);
     for (const Case& c : cases) {
@@ -219,7 +228,7 @@ TEST_F(BlitTest, MonochromeDefaultBitmapCopiesAsBlack)
 // Destination pixel by pixel, the way the copy is defined: inside the rectangle and the clip, and with
 // its source on the source surface, it takes the source pixel; otherwise it stays.
 Surface referenceCopy(const Surface& before, const Surface& source, const Region& clip, POINT dstOrigin,
-                      POINT srcOrigin, int x, int y, int w, int h, int sx, int sy)
+    POINT srcOrigin, int x, int y, int w, int h, int sx, int sy)
 {
     Surface after = before;
     if (w < 0) {
@@ -291,10 +300,10 @@ TEST_F(BlitTest, RandomCopiesMatchThePixelDefinition)
         Region surfaceClip = clip;
         surfaceClip.intersect(RECT {0, 0, 12, 10});
         Surface expected = sameSurface
-                               ? referenceCopy(before, before, surfaceClip, origin, origin, x, y, w, h, sx, sy)
-                               : referenceCopy(before, other, surfaceClip, origin, otherOrigin, x, y, w, h, sx, sy);
-        SCOPED_TRACE(testing::Message() << "round " << round << " rect " << x << "," << y << " " << w << "x" << h
-                                        << " from " << sx << "," << sy);
+            ? referenceCopy(before, before, surfaceClip, origin, origin, x, y, w, h, sx, sy)
+            : referenceCopy(before, other, surfaceClip, origin, otherOrigin, x, y, w, h, sx, sy);
+        SCOPED_TRACE(testing::Message() << "round " << round << " rect " << x << "," << y << " " << w << "x"
+                                        << h << " from " << sx << "," << sy);
         // The source context's own clip (empty here) does not limit the copy.
         EXPECT_TRUE(BitBlt(m_dc, x, y, w, h, sameSurface ? m_dc : otherDC, sx, sy, SRCCOPY));
         expectSurfaceEquals(m_window, expected);

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "Gdi.h"
+#include "GdiObjects.h"
 
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Gdi.h"
-#include "GdiObjects.h"
 
 namespace gdi {
 namespace {
@@ -25,10 +24,13 @@ public:
     int underlineOffset() const override { return 1; }
     int underlineThickness() const override { return 1; }
     int measure(std::u16string_view text) const override { return 5 * static_cast<int>(text.size()); }
-    void draw(Surface&, int, int, std::u16string_view, Pixel, const Region&) const override {}
+    void draw(Surface&, int, int, std::u16string_view, Pixel, const Region&) const override { }
 };
 
-HFONT makeFont() { return registerFont(std::make_unique<FakeFont>()); }
+HFONT makeFont()
+{
+    return registerFont(std::make_unique<FakeFont>());
+}
 
 BITMAP describe(HGDIOBJ bitmap)
 {
@@ -41,7 +43,10 @@ BITMAP describe(HGDIOBJ bitmap)
 class HandleTest : public testing::Test {
 protected:
     void SetUp() override { m_liveBefore = liveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(liveObjectCount(), m_liveBefore) << "objects leaked or freed twice"; }
+    void TearDown() override
+    {
+        EXPECT_EQ(liveObjectCount(), m_liveBefore) << "objects leaked or freed twice";
+    }
 
     std::size_t m_liveBefore = 0;
 };
@@ -62,6 +67,11 @@ TEST_F(HandleTest, NewMemoryContextHoldsItsOwnMonochromeBitmap)
     EXPECT_EQ(info.bmPlanes, 1);
     EXPECT_EQ(info.bmBitsPixel, 1);
     EXPECT_EQ(info.bmBits, nullptr);
+
+    // Deselected, the default bitmap is like a stock object: deleting it is harmless and keeps it.
+    EXPECT_TRUE(DeleteObject(mono));
+    EXPECT_EQ(describe(mono).bmBitsPixel, 1);
+    EXPECT_EQ(liveObjectCount(), m_liveBefore + 2);
 
     // Select-object hands back what it replaced, both ways.
     EXPECT_EQ(SelectObject(dc, mono), bitmap);
@@ -185,14 +195,22 @@ TEST_F(HandleTest, SystemColoursOfTheCurrentTheme)
         COLORREF color;
     };
     const Case cases[] = {
-        {COLOR_WINDOW, RGB(255, 255, 255)},    {COLOR_BTNFACE, RGB(240, 240, 240)},
-        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},      {COLOR_BTNTEXT, RGB(0, 0, 0)},
-        {COLOR_GRAYTEXT, RGB(109, 109, 109)},  {COLOR_HIGHLIGHT, RGB(0, 120, 215)},
-        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}, {COLOR_BTNSHADOW, RGB(160, 160, 160)},
-        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_3DDKSHADOW, RGB(105, 105, 105)},
-        {COLOR_3DLIGHT, RGB(227, 227, 227)},   {COLOR_MENU, RGB(240, 240, 240)},
-        {COLOR_MENUBAR, RGB(240, 240, 240)},   {COLOR_MENUTEXT, RGB(0, 0, 0)},
-        {COLOR_MENUHILIGHT, RGB(0, 120, 215)}, {COLOR_WINDOWFRAME, RGB(100, 100, 100)},
+        {COLOR_WINDOW, RGB(255, 255, 255)},
+        {COLOR_BTNFACE, RGB(240, 240, 240)},
+        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_BTNTEXT, RGB(0, 0, 0)},
+        {COLOR_GRAYTEXT, RGB(109, 109, 109)},
+        {COLOR_HIGHLIGHT, RGB(0, 120, 215)},
+        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+        {COLOR_BTNSHADOW, RGB(160, 160, 160)},
+        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+        {COLOR_3DDKSHADOW, RGB(105, 105, 105)},
+        {COLOR_3DLIGHT, RGB(227, 227, 227)},
+        {COLOR_MENU, RGB(240, 240, 240)},
+        {COLOR_MENUBAR, RGB(240, 240, 240)},
+        {COLOR_MENUTEXT, RGB(0, 0, 0)},
+        {COLOR_MENUHILIGHT, RGB(0, 120, 215)},
+        {COLOR_WINDOWFRAME, RGB(100, 100, 100)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetSysColor(c.index), c.color) << "index " << c.index;
@@ -216,7 +234,8 @@ protected:
             {"null", nullptr},
             {"small integer", reinterpret_cast<void*>(std::uintptr_t {5})},
             {"random value", reinterpret_cast<void*>(std::uintptr_t {0x12345678})},
-            {"random value with a handle's low byte", reinterpret_cast<void*>(std::uintptr_t {0x7FFF'0000'1200'00D7})},
+            {"random value with a handle's low byte",
+                reinterpret_cast<void*>(std::uintptr_t {0x7FFF'0000'1200'00D7})},
             {"all bits", reinterpret_cast<void*>(~std::uintptr_t {0})},
         };
         // Stale handles of each kind, their slots reused by live objects since.

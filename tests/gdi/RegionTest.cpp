@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "Region.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
-
-#include "Region.h"
 
 namespace gdi {
 namespace {
@@ -41,7 +40,8 @@ protected:
             for (int x = 0; x < kGrid; ++x) {
                 bool expected = model[y * kGrid + x];
                 count += expected;
-                ASSERT_EQ(region.contains(POINT {x, y}), expected) << "pixel " << x << "," << y << " step " << step;
+                ASSERT_EQ(region.contains(POINT {x, y}), expected)
+                    << "pixel " << x << "," << y << " step " << step;
             }
         }
         // Disjoint, non-empty rectangles: the area counts each pixel once.
@@ -165,7 +165,8 @@ TEST(RegionTest, ExtremeCoordinatesNeitherOverflowNorWrap)
     s.offset(-10, 0);
     EXPECT_EQ(s.area(), 100);
     EXPECT_TRUE(s.rects()[0] == (RECT {INT_MIN, 0, INT_MIN + 10, 10}));
-    EXPECT_TRUE(offset(RECT {0, 0, 1, 1}, INT_MAX, INT_MIN) == (RECT {INT_MAX, INT_MIN, INT_MAX, INT_MIN + 1}));
+    EXPECT_TRUE(
+        offset(RECT {0, 0, 1, 1}, INT_MAX, INT_MIN) == (RECT {INT_MAX, INT_MIN, INT_MAX, INT_MIN + 1}));
 }
 
 } // namespace

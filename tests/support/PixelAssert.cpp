@@ -1,12 +1,11 @@
 #include "PixelAssert.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace gdi::test {
@@ -19,8 +18,8 @@ constexpr Pixel kGapColor = 0xFF00FF;
 std::filesystem::path outputPath()
 {
     const char* dir = std::getenv("BRANTOR_TEST_OUT");
-    std::filesystem::path base =
-        dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "brantor-test-output";
+    std::filesystem::path base = dir && *dir ? std::filesystem::path(dir)
+                                             : std::filesystem::temp_directory_path() / "brantor-test-output";
     std::filesystem::create_directories(base);
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "surface";
@@ -77,15 +76,15 @@ void expectSurfaceEquals(const Surface& actual, const Surface& expected)
 {
     std::string problem;
     if (actual.width() != expected.width() || actual.height() != expected.height()) {
-        problem = "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) + ", expected " +
-                  std::to_string(expected.width()) + "x" + std::to_string(expected.height());
+        problem = "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height())
+            + ", expected " + std::to_string(expected.width()) + "x" + std::to_string(expected.height());
     } else {
         for (int y = 0; y < actual.height() && problem.empty(); ++y) {
             for (int x = 0; x < actual.width(); ++x) {
                 if (actual.pixel(x, y) != expected.pixel(x, y)) {
                     char text[96];
-                    std::snprintf(text, sizeof text, "pixel (%d, %d) is %06X, expected %06X", x, y, actual.pixel(x, y),
-                                  expected.pixel(x, y));
+                    std::snprintf(text, sizeof text, "pixel (%d, %d) is %06X, expected %06X", x, y,
+                        actual.pixel(x, y), expected.pixel(x, y));
                     problem = text;
                     break;
                 }
@@ -95,7 +94,8 @@ void expectSurfaceEquals(const Surface& actual, const Surface& expected)
     if (problem.empty())
         return;
     std::filesystem::path path = writeSideBySide(actual, expected);
-    ADD_FAILURE() << "surfaces differ: " << problem << "\n  actual (left) and expected (right): " << path.string();
+    ADD_FAILURE() << "surfaces differ: " << problem
+                  << "\n  actual (left) and expected (right): " << path.string();
 }
 
 } // namespace gdi::test

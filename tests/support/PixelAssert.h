@@ -2,11 +2,11 @@
 
 // Exact pixel comparison for tests, with a picture of both surfaces on failure.
 
+#include "Surface.h"
+
 #include <initializer_list>
 #include <map>
 #include <string_view>
-
-#include "Surface.h"
 
 namespace gdi::test {
 
