@@ -40,15 +40,7 @@ CMainWnd::CMainWnd()
 
 CMainWnd::~CMainWnd()
 {
-    delete m_leftKeyEdit;
-    delete m_upKeyEdit;
-    delete m_rightKeyEdit;
-    delete m_downKeyEdit;
-    delete m_leftButton;
-    delete m_upButton;
-    delete m_rightButton;
-    delete m_downButton;
-    delete m_startButton;
+    DeletePanel();
     delete m_tank;
 }
 
@@ -75,11 +67,47 @@ void CMainWnd::RefreshMenuItem(int position)
     cmdUI.DoUpdate(this, TRUE);
 }
 
-// FIXME: the menu commands come with the setup panel and the boxes.
-void CMainWnd::OnAbout() {}
-void CMainWnd::OnNewGame() {}
-void CMainWnd::OnExit() {}
-void CMainWnd::OnEndGame() {}
+void CMainWnd::OnNewGame()
+{
+    m_keys[0] = _T("A");
+    m_keys[1] = _T("S");
+    m_keys[2] = _T("D");
+    m_keys[3] = _T("W");
+    BuildPanel();
+    CRect clientRect;
+    GetClientRect(&clientRect);
+    CClientDC dc(this);
+    delete m_tank;
+    m_tank = MakeTank(clientRect, dc);
+    m_newGameEnabled = 0;
+    RefreshMenuItem(0);
+    UpdateWindow();
+}
+
+void CMainWnd::OnEndGame()
+{
+    m_gameRunning = 0;
+    m_endGameEnabled = 0;
+    RefreshMenuItem(1);
+    m_newGameEnabled = 1;
+    RefreshMenuItem(0);
+    Invalidate(TRUE);
+    UpdateWindow();
+}
+
+void CMainWnd::OnExit()
+{
+    MessageBox(_T("Всего хорошего!"), _T("Благодарим за игру!"), MB_ICONINFORMATION);
+    // Closing the main window deletes this object: nothing of it is touched after the send.
+    AfxGetMainWnd()->SendMessage(WM_CLOSE);
+}
+
+void CMainWnd::OnAbout()
+{
+    CDialog about(IDD_ABOUT, this);
+    if (about.DoModal() == IDOK)
+        MessageBox(_T("Ok"), _T("Пользователь выбрал:"), MB_ICONINFORMATION);
+}
 
 void CMainWnd::OnKeyDown(UINT nChar, UINT, UINT)
 {

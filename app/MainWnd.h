@@ -38,6 +38,10 @@ public:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnPaint();
 
+    // The setup panel: built anew by each new game, deleted with the window.
+    void BuildPanel();
+    void DeletePanel();
+
     // Sets the state of item p of the first popup ("Новая игра" is 0, "Закончить игру" 1) from its rule.
     void RefreshMenuItem(int position);
 

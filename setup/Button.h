@@ -12,4 +12,9 @@ public:
     ~Button() override = default;
 
     int m_role;
+
+    void OnLButtonDown(UINT nFlags, CPoint point);
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,7 @@
 #include "CCmdTarget.h"
 #include "CCmdUI.h"
 #include "CDC.h"
+#include "CDialog.h"
 #include "CFrameWnd.h"
 #include "CGdiObject.h"
 #include "CMenu.h"

@@ -22,3 +22,4 @@ using LPTSTR = char16_t*;
 using LPCREATESTRUCT = CREATESTRUCTW*;
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
+using INT_PTR = std::intptr_t;

@@ -7,6 +7,7 @@
 #include "CCmdUI.h"
 #include "CMenu.h"
 #include "CWinApp.h"
+#include "Dialog.h"
 
 namespace {
 
@@ -172,6 +173,11 @@ CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)

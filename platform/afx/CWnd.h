@@ -46,6 +46,7 @@ public:
     BOOL SetMenu(CMenu* pMenu);
     CMenu* GetMenu() const;
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Every message of an attached window passes through here.

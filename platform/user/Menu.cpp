@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "HandleTable.h"
 #include "Resources.h"
+#include "TemplateReader.h"
 
 namespace user {
 
@@ -26,51 +27,6 @@ HMENU newMenu(bool popup)
     menu->popup = popup;
     return handle;
 }
-
-// Reads a standard menu template: items of flags, an id (not for popups) and a text, each level ending
-// with the item flagged MF_END.
-class TemplateReader {
-public:
-    explicit TemplateReader(std::span<const std::byte> data)
-        : m_data(data)
-    {
-    }
-
-    bool word(WORD& out)
-    {
-        if (m_pos + 2 > m_data.size())
-            return false;
-        out = static_cast<WORD>(std::to_integer<unsigned>(m_data[m_pos]) |
-                                (std::to_integer<unsigned>(m_data[m_pos + 1]) << 8));
-        m_pos += 2;
-        return true;
-    }
-
-    bool string(std::u16string& out)
-    {
-        out.clear();
-        for (;;) {
-            WORD c;
-            if (!word(c))
-                return false;
-            if (c == 0)
-                return true;
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-
-    bool skip(std::size_t bytes)
-    {
-        if (m_pos + bytes > m_data.size())
-            return false;
-        m_pos += bytes;
-        return true;
-    }
-
-private:
-    std::span<const std::byte> m_data;
-    std::size_t m_pos = 0;
-};
 
 bool readItems(TemplateReader& reader, HMENU into, int depth)
 {

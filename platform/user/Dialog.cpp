@@ -1,0 +1,468 @@
+// Dialog boxes: extended templates, dialog units, the default dialog procedure, dialog keys and the
+// modal loop.
+
+#include "Dialog.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "Desktop.h"
+#include "Resources.h"
+#include "TemplateReader.h"
+#include "WindowClass.h"
+
+namespace user {
+
+namespace {
+
+constexpr char16_t kDialogClass[] = u"#32770";
+constexpr UINT kSetFont = 0x0030;
+constexpr UINT kCtlColorDlg = 0x0136;
+constexpr UINT kCtlColorStatic = 0x0138;
+constexpr LRESULT kWantTab = 0x0002;
+constexpr LRESULT kWantAllKeys = 0x0004;
+constexpr LRESULT kDefPushButton = 0x0010;
+constexpr LRESULT kUndefPushButton = 0x0020;
+constexpr WORD kButtonClicked = 0;
+constexpr DWORD kButtonTypeMask = 0x000F;
+constexpr DWORD kDefPushStyle = 0x0001;
+
+struct DialogItem {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    DWORD id = 0;
+    std::u16string className;
+    std::u16string title;
+};
+
+struct DialogTemplate {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::u16string title;
+    WORD pointSize = 8;
+    WORD weight = FW_NORMAL;
+    std::vector<DialogItem> items;
+};
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    LPARAM param = 0;
+    std::intptr_t result = 0;
+    bool ended = false;
+    HFONT font = nullptr;
+    int baseX = 4;
+    int baseY = 8;
+};
+
+std::map<HWND, DialogState>& dialogs()
+{
+    static std::map<HWND, DialogState> all;
+    return all;
+}
+
+DialogState* g_creating = nullptr;
+
+DialogState* stateOf(HWND hwnd)
+{
+    auto it = dialogs().find(hwnd);
+    return it == dialogs().end() ? nullptr : &it->second;
+}
+
+std::u16string predefinedClass(WORD atom)
+{
+    switch (atom) {
+    case 0x0080:
+        return u"BUTTON";
+    case 0x0081:
+        return u"EDIT";
+    case 0x0082:
+        return u"STATIC";
+    default:
+        return {};
+    }
+}
+
+bool parseTemplate(std::span<const std::byte> data, DialogTemplate& t)
+{
+    TemplateReader r(data);
+    WORD version;
+    WORD signature;
+    DWORD helpId;
+    WORD count;
+    if (!r.word(version) || !r.word(signature) || version != 1 || signature != 0xFFFF)
+        return false;
+    if (!r.dword(helpId) || !r.dword(t.exStyle) || !r.dword(t.style) || !r.word(count) || !r.shortValue(t.x) ||
+        !r.shortValue(t.y) || !r.shortValue(t.cx) || !r.shortValue(t.cy))
+        return false;
+    std::u16string menu;
+    std::u16string cls;
+    WORD ordinal;
+    if (!r.stringOrOrdinal(menu, ordinal) || !r.stringOrOrdinal(cls, ordinal) || !r.string(t.title))
+        return false;
+    if (t.style & DS_SETFONT) {
+        BYTE italic;
+        BYTE charset;
+        std::u16string face;
+        if (!r.word(t.pointSize) || !r.word(t.weight) || !r.byte(italic) || !r.byte(charset) || !r.string(face))
+            return false;
+    }
+    for (WORD i = 0; i < count; ++i) {
+        DialogItem item;
+        WORD extra;
+        if (!r.align(4) || !r.dword(helpId) || !r.dword(item.exStyle) || !r.dword(item.style) ||
+            !r.shortValue(item.x) || !r.shortValue(item.y) || !r.shortValue(item.cx) || !r.shortValue(item.cy) ||
+            !r.dword(item.id))
+            return false;
+        if (!r.stringOrOrdinal(item.className, ordinal))
+            return false;
+        if (ordinal)
+            item.className = predefinedClass(ordinal);
+        if (!r.stringOrOrdinal(item.title, ordinal) || !r.word(extra) || !r.skip(extra))
+            return false;
+        if (item.className.empty())
+            return false;
+        t.items.push_back(std::move(item));
+    }
+    return true;
+}
+
+int mulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c); }
+
+// The dialog font's base units: the average width of the 52 Latin letters and the character height.
+void measureBaseUnits(DialogState& s)
+{
+    HDC hdc = CreateCompatibleDC(nullptr);
+    SelectObject(hdc, s.font);
+    TEXTMETRICW tm {};
+    GetTextMetricsW(hdc, &tm);
+    SIZE size {0, 0};
+    const char16_t* letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(hdc, letters, 52, &size);
+    DeleteDC(hdc);
+    s.baseX = (size.cx / 26 + 1) / 2;
+    s.baseY = tm.tmHeight;
+}
+
+RECT toPixels(const DialogState& s, int x, int y, int cx, int cy)
+{
+    int left = mulDiv(x, s.baseX, 4);
+    int top = mulDiv(y, s.baseY, 8);
+    return {left, top, left + mulDiv(cx, s.baseX, 4), top + mulDiv(cy, s.baseY, 8)};
+}
+
+bool isTabStop(HWND h)
+{
+    Window* w = desktop().find(h);
+    return w && (w->style & WS_TABSTOP) && w->visibleFlag() && w->enabledFlag();
+}
+
+HWND firstTabStop(HWND dialog)
+{
+    Window* d = desktop().find(dialog);
+    if (!d)
+        return nullptr;
+    // Children are kept topmost first; the template's order is the reverse.
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
+        if (isTabStop(*it))
+            return *it;
+    }
+    return nullptr;
+}
+
+HWND nextTabStop(HWND dialog, HWND from, bool backwards)
+{
+    Window* d = desktop().find(dialog);
+    if (!d)
+        return nullptr;
+    std::vector<HWND> order(d->children.rbegin(), d->children.rend());
+    if (backwards)
+        std::reverse(order.begin(), order.end());
+    auto at = std::find(order.begin(), order.end(), from);
+    std::size_t start = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin()) + 1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        HWND h = order[(start + i) % order.size()];
+        if (isTabStop(h))
+            return h;
+    }
+    return nullptr;
+}
+
+HWND defaultButton(HWND dialog)
+{
+    Window* d = desktop().find(dialog);
+    if (!d)
+        return nullptr;
+    for (HWND c : d->children) {
+        Window* w = desktop().find(c);
+        if (w && w->windowClass && findClass(u"BUTTON") == w->windowClass &&
+            (w->style & kButtonTypeMask) == kDefPushStyle)
+            return c;
+    }
+    return nullptr;
+}
+
+void pressButton(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    if (button && !IsWindowEnabled(button))
+        return;
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), kButtonClicked), reinterpret_cast<LPARAM>(button));
+}
+
+LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefDlgProcW(hwnd, message, wParam, lParam);
+}
+
+void registerDialogClass()
+{
+    if (findClass(kDialogClass))
+        return;
+    WindowClass cls;
+    cls.name = kDialogClass;
+    cls.proc = &dialogWindowProc;
+    cls.background = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
+    cls.system = true;
+    addClass(cls);
+}
+
+} // namespace
+
+HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title, RECT client, HWND owner,
+                        DLGPROC proc, LPARAM param, HFONT font, int baseX, int baseY)
+{
+    registerDialogClass();
+    DialogState state;
+    state.proc = proc;
+    state.param = param;
+    state.font = font;
+    state.baseX = baseX;
+    state.baseY = baseY;
+    g_creating = &state;
+    HWND hwnd = CreateWindowExW(exStyle, kDialogClass, title.c_str(), style & ~WS_VISIBLE & ~WS_CHILD, client.left,
+                                client.top, client.right - client.left, client.bottom - client.top, owner, nullptr,
+                                nullptr, nullptr);
+    g_creating = nullptr;
+    if (!hwnd) {
+        if (font)
+            DeleteObject(font);
+        return nullptr;
+    }
+    dialogs()[hwnd] = state;
+    return hwnd;
+}
+
+// Places a dialog over the middle of its owner, or of the work area.
+void centreOver(HWND dialog, HWND owner)
+{
+    RECT self;
+    GetWindowRect(dialog, &self);
+    RECT area;
+    if (owner && IsWindow(owner)) {
+        GetWindowRect(owner, &area);
+    } else {
+        display::Rect work = desktop().display().workArea();
+        area = {work.x, work.y, work.x + work.width, work.y + work.height};
+    }
+    int width = self.right - self.left;
+    int height = self.bottom - self.top;
+    MoveWindow(dialog, area.left + ((area.right - area.left) - width) / 2,
+               area.top + ((area.bottom - area.top) - height) / 2, width, height, FALSE);
+}
+
+void runModalLoop(HWND dialog, const bool& done)
+{
+    while (!done && IsWindow(dialog)) {
+        MSG msg;
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            // The quit message belongs to the outer loop.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+// Runs a created, hidden dialog modally: its owner disabled meanwhile and active again after.
+std::intptr_t runModal(HWND dialog, HWND owner)
+{
+    DialogState* state = stateOf(dialog);
+    if (!state)
+        return -1;
+    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+        EnableWindow(owner, FALSE);
+    if (!state->ended) {
+        ShowWindow(dialog, SW_SHOW);
+        if (HWND focus = firstTabStop(dialog))
+            SetFocus(focus);
+        runModalLoop(dialog, state->ended);
+    }
+    state = stateOf(dialog);
+    std::intptr_t result = state ? state->result : IDCANCEL;
+    // The owner is enabled again before the dialog goes, so that it is the one activated.
+    if (ownerWasEnabled && IsWindow(owner))
+        EnableWindow(owner, TRUE);
+    DestroyWindow(dialog);
+    if (owner && IsWindow(owner))
+        SetActiveWindow(owner);
+    return result;
+}
+
+} // namespace user
+
+using user::desktop;
+
+LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    user::DialogState* state = user::stateOf(hwnd);
+    if (!state && user::g_creating && message == WM_NCCREATE)
+        state = user::g_creating;
+    if (!state && message == WM_NCCREATE)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (state && state->proc && message != WM_NCCREATE && message != WM_NCDESTROY) {
+        std::intptr_t handled = state->proc(hwnd, message, wParam, lParam);
+        if (message == WM_INITDIALOG)
+            return handled;
+        if (handled)
+            return handled;
+        state = user::stateOf(hwnd);
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_CLOSE:
+        user::pressButton(hwnd, IDCANCEL);
+        return 0;
+    case user::kCtlColorDlg:
+    case user::kCtlColorStatic:
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case DM_GETDEFID: {
+        HWND button = user::defaultButton(hwnd);
+        int id = button ? GetDlgCtrlID(button) : IDOK;
+        return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(id), DC_HASDEFID));
+    }
+    case WM_ACTIVATE:
+        // An activated dialog gives the focus to its first control, not to itself.
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (!focus || !user::isDescendant(hwnd, focus) || focus == hwnd) {
+                HWND first = user::firstTabStop(hwnd);
+                SetFocus(first ? first : hwnd);
+            }
+        }
+        return 0;
+    case WM_NCDESTROY:
+        if (state) {
+            if (state->font)
+                DeleteObject(state->font);
+            user::dialogs().erase(hwnd);
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+std::intptr_t DialogBoxIndirectParamW(HINSTANCE, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc,
+                                      LPARAM param)
+{
+    if (!user::initialized() || !dialogTemplate)
+        return -1;
+    user::DialogTemplate t;
+    if (!user::parseTemplate({static_cast<const std::byte*>(dialogTemplate), size}, t))
+        return -1;
+    if (owner) {
+        user::Window* w = desktop().find(owner);
+        owner = w ? desktop().topLevelOf(*w)->handle : nullptr;
+    }
+
+    LOGFONTW lf {};
+    lf.lfHeight = -user::mulDiv(t.pointSize, 96, 72);
+    lf.lfWeight = t.weight;
+    user::DialogState units;
+    units.font = CreateFontIndirectW(&lf);
+    user::measureBaseUnits(units);
+    RECT client = user::toPixels(units, 0, 0, t.cx, t.cy);
+    HWND dialog = user::createDialogWindow(t.style, t.exStyle, t.title, client, owner, proc, param, units.font,
+                                           units.baseX, units.baseY);
+    if (!dialog)
+        return -1;
+    for (const user::DialogItem& item : t.items) {
+        RECT r = user::toPixels(units, item.x, item.y, item.cx, item.cy);
+        HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.title.c_str(), item.style | WS_CHILD,
+                                       r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+                                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), nullptr, nullptr);
+        if (control)
+            SendMessageW(control, user::kSetFont, reinterpret_cast<WPARAM>(units.font), FALSE);
+    }
+    // A template placed at 0, 0 without DS_CENTER is left for its owner's code to place; start centred.
+    user::centreOver(dialog, owner);
+    SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(user::firstTabStop(dialog)), param);
+    return user::runModal(dialog, owner);
+}
+
+BOOL EndDialog(HWND dialog, std::intptr_t result)
+{
+    user::DialogState* state = user::stateOf(dialog);
+    if (!state)
+        return FALSE;
+    state->result = result;
+    state->ended = true;
+    return TRUE;
+}
+
+BOOL IsDialogMessageW(HWND dialog, MSG* msg)
+{
+    if (!msg || !user::stateOf(dialog) || !msg->hwnd || !user::isDescendant(dialog, msg->hwnd))
+        return FALSE;
+    if (msg->message == WM_KEYDOWN) {
+        LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+        switch (msg->wParam) {
+        case VK_TAB:
+            if (!(code & (user::kWantTab | user::kWantAllKeys))) {
+                if (HWND next = user::nextTabStop(dialog, GetFocus(), GetKeyState(static_cast<int>(VK_SHIFT)) < 0))
+                    SetFocus(next);
+                return TRUE;
+            }
+            break;
+        case VK_RETURN:
+            if (!(code & user::kWantAllKeys)) {
+                // The focused push button, or else the default one.
+                HWND focus = GetFocus();
+                LRESULT focusCode = focus ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
+                int id;
+                if (focus && (focusCode & (user::kDefPushButton | user::kUndefPushButton)))
+                    id = GetDlgCtrlID(focus);
+                else
+                    id = LOWORD(static_cast<WPARAM>(SendMessageW(dialog, DM_GETDEFID, 0, 0)));
+                user::pressButton(dialog, id);
+                return TRUE;
+            }
+            break;
+        case VK_ESCAPE:
+            user::pressButton(dialog, IDCANCEL);
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+    return TRUE;
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* rect)
+{
+    user::DialogState* state = user::stateOf(dialog);
+    if (!state || !rect)
+        return FALSE;
+    *rect = user::toPixels(*state, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    return TRUE;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Dialog boxes from extended templates, and message boxes.
+
+#include "User.h"
+
+using DLGPROC = std::intptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+
+inline constexpr DWORD DS_FIXEDSYS = 0x0008;
+inline constexpr DWORD DS_SETFONT = 0x0040;
+inline constexpr DWORD DS_MODALFRAME = 0x0080;
+inline constexpr DWORD DS_CENTER = 0x0800;
+
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr WORD DC_HASDEFID = 0x534B;
+
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+
+// Creates the dialog of the template, runs it modally over its owner, and returns what EndDialog
+// was given; -1 if the template is bad.
+std::intptr_t DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, std::size_t size, HWND owner,
+                                      DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dialog, std::intptr_t result);
+// Translates dialog keys (Tab, Enter, Esc) for a dialog; TRUE if the message was used.
+BOOL IsDialogMessageW(HWND dialog, MSG* msg);
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A modal box with the text, the caption and an OK button; returns IDOK when it is closed.
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+namespace user {
+
+// Runs a modal loop until *done: the same message loop, nested, so painting and input go on.
+void runModalLoop(HWND dialog, const bool& done);
+
+} // namespace user
