@@ -1,10 +1,27 @@
 #include "MemoryDisplay.h"
 
-#include <algorithm>
-
 #include "Png.h"
 
+#include <algorithm>
+
 namespace display {
+
+namespace {
+
+Size clampSize(Size size)
+{
+    return {std::clamp(size.width, 0, MemoryDisplay::kMaxSide),
+        std::clamp(size.height, 0, MemoryDisplay::kMaxSide)};
+}
+
+Image blankImage(Size size)
+{
+    return Image {size.width, size.height,
+        std::vector<std::uint32_t>(
+            static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0)};
+}
+
+} // namespace
 
 MemoryDisplay::MemoryDisplay() = default;
 
@@ -25,16 +42,15 @@ WindowId MemoryDisplay::createWindow(const WindowParams& params)
     WindowId id = m_next++;
     NativeWindow w;
     w.params = params;
-    w.size = {std::max(params.size.width, 0), std::max(params.size.height, 0)};
+    w.size = clampSize(params.size);
     if (params.position) {
         w.position = *params.position;
     } else {
-        // New windows cascade from the top-left corner, as a desktop places them.
+        // New windows cascade from the top-left corner, as a desktop places them, starting over after ten.
         w.position = {40 + 30 * m_cascade, 40 + 30 * m_cascade};
         m_cascade = (m_cascade + 1) % 10;
     }
-    w.screen = Image {w.size.width, w.size.height,
-                      std::vector<std::uint32_t>(static_cast<std::size_t>(w.size.width) * w.size.height, 0)};
+    w.screen = blankImage(w.size);
     m_windows[id] = std::move(w);
     m_stacking.insert(m_stacking.begin(), id);
     return id;
@@ -71,12 +87,17 @@ void MemoryDisplay::setSize(WindowId id, Size size)
     NativeWindow* w = find(id);
     if (!w)
         return;
-    size = {std::max(size.width, 0), std::max(size.height, 0)};
-    Image resized {size.width, size.height,
-                   std::vector<std::uint32_t>(static_cast<std::size_t>(size.width) * size.height, 0)};
-    for (int y = 0; y < std::min(size.height, w->size.height); ++y)
-        for (int x = 0; x < std::min(size.width, w->size.width); ++x)
-            resized.pixels[static_cast<std::size_t>(y) * size.width + x] = w->screen.pixel(x, y);
+    size = clampSize(size);
+    if (size.width == w->size.width && size.height == w->size.height)
+        return;
+    // The part both sizes share keeps what was shown, as a desktop keeps it until the next present.
+    Image resized = blankImage(size);
+    int keepWidth = std::min(size.width, w->size.width);
+    for (int y = 0; y < std::min(size.height, w->size.height); ++y) {
+        auto from = w->screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w->size.width;
+        std::copy(
+            from, from + keepWidth, resized.pixels.begin() + static_cast<std::ptrdiff_t>(y) * size.width);
+    }
     w->size = size;
     w->screen = std::move(resized);
 }
@@ -99,32 +120,48 @@ void MemoryDisplay::hide(WindowId id)
         w->visible = false;
 }
 
+void MemoryDisplay::raiseOwned(WindowId owner)
+{
+    std::erase(m_stacking, owner);
+    m_stacking.insert(m_stacking.begin(), owner);
+    // Owned windows stay above their owner; raising them bottom first keeps their own order.
+    std::vector<WindowId> owned;
+    for (auto it = m_stacking.rbegin(); it != m_stacking.rend(); ++it) {
+        const NativeWindow* w = window(*it);
+        if (w && w->params.owner == owner && *it > owner)
+            owned.push_back(*it);
+    }
+    for (WindowId id : owned)
+        raiseOwned(id);
+}
+
 void MemoryDisplay::raise(WindowId id)
 {
     if (!find(id))
         return;
-    std::erase(m_stacking, id);
-    m_stacking.insert(m_stacking.begin(), id);
+    raiseOwned(id);
     m_focused = id;
 }
 
 void MemoryDisplay::present(WindowId id, const PixelView& pixels, std::span<const Rect> changed)
 {
     NativeWindow* w = find(id);
-    if (!w || !pixels.pixels)
+    if (!w || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0 || pixels.stride < pixels.width)
         return;
     ++m_presents;
+    long long width = std::min(pixels.width, w->size.width);
+    long long height = std::min(pixels.height, w->size.height);
     for (const Rect& r : changed) {
-        int x0 = std::max({r.x, 0});
-        int y0 = std::max({r.y, 0});
-        int x1 = std::min({r.x + r.width, pixels.width, w->size.width});
-        int y1 = std::min({r.y + r.height, pixels.height, w->size.height});
+        long long x0 = std::max<long long>(r.x, 0);
+        long long y0 = std::max<long long>(r.y, 0);
+        long long x1 = std::min(static_cast<long long>(r.x) + std::max(r.width, 0), width);
+        long long y1 = std::min(static_cast<long long>(r.y) + std::max(r.height, 0), height);
         if (x1 <= x0 || y1 <= y0)
             continue;
-        m_presentedPixels += static_cast<long long>(x1 - x0) * (y1 - y0);
-        for (int y = y0; y < y1; ++y) {
-            const std::uint32_t* src = pixels.pixels + static_cast<std::ptrdiff_t>(y) * pixels.stride + x0;
-            std::copy(src, src + (x1 - x0), w->screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w->size.width + x0);
+        m_presentedPixels += (x1 - x0) * (y1 - y0);
+        for (long long y = y0; y < y1; ++y) {
+            const std::uint32_t* src = pixels.pixels + y * pixels.stride + x0;
+            std::copy(src, src + (x1 - x0), w->screen.pixels.begin() + y * w->size.width + x0);
         }
     }
 }
@@ -134,31 +171,140 @@ std::optional<Event> MemoryDisplay::waitEvent(int timeoutMs)
     if (m_events.empty() && timeoutMs != 0) {
         if (m_starved)
             m_starved();
-        if (m_events.empty())
-            throw InputStarved("the program waited for input that the test never gave");
+        if (m_events.empty()) {
+            std::string wait
+                = timeoutMs < 0 ? "without a time limit" : "for " + std::to_string(timeoutMs) + " ms";
+            throw InputStarved("the program waited " + wait + " at " + std::to_string(m_now)
+                + " ms for input that the test never gave");
+        }
     }
     if (m_events.empty())
         return std::nullopt;
     Event e = std::move(m_events.front());
     m_events.pop_front();
-    if (e.type == EventType::Resized) {
-        // The window has its new size by the time the program hears of it.
-        if (NativeWindow* w = find(e.window); w && (w->size.width != e.size.width || w->size.height != e.size.height))
-            setSize(e.window, e.size);
-    }
     return e;
 }
 
-void MemoryDisplay::push(Event event) { m_events.push_back(std::move(event)); }
+Event MemoryDisplay::stamped(EventType type, WindowId id) const
+{
+    Event e;
+    e.type = type;
+    e.window = id;
+    e.time = m_now;
+    return e;
+}
+
+void MemoryDisplay::push(Event event)
+{
+    m_events.push_back(std::move(event));
+}
+
+void MemoryDisplay::queueKey(EventType type, std::uint16_t virtualKey, std::uint16_t scanCode, bool extended,
+    bool repeat, std::uint16_t modifiers)
+{
+    Event e = stamped(type, m_focused);
+    e.virtualKey = virtualKey;
+    e.scanCode = scanCode;
+    e.extended = extended;
+    e.repeat = repeat;
+    e.modifiers = modifiers;
+    m_events.push_back(std::move(e));
+}
+
+void MemoryDisplay::keyDown(
+    std::uint16_t virtualKey, std::uint16_t scanCode, bool extended, bool repeat, std::uint16_t modifiers)
+{
+    queueKey(EventType::KeyDown, virtualKey, scanCode, extended, repeat, modifiers);
+}
+
+void MemoryDisplay::keyUp(
+    std::uint16_t virtualKey, std::uint16_t scanCode, bool extended, bool repeat, std::uint16_t modifiers)
+{
+    queueKey(EventType::KeyUp, virtualKey, scanCode, extended, repeat, modifiers);
+}
+
+void MemoryDisplay::text(std::u16string text)
+{
+    Event e = stamped(EventType::Text, m_focused);
+    e.text = std::move(text);
+    m_events.push_back(std::move(e));
+}
+
+void MemoryDisplay::queueMouse(
+    EventType type, WindowId id, int x, int y, MouseButton button, int clicks, std::uint16_t modifiers)
+{
+    Event e = stamped(type, id);
+    e.position = {x, y};
+    e.button = button;
+    e.clicks = clicks;
+    e.modifiers = modifiers;
+    m_events.push_back(std::move(e));
+}
+
+void MemoryDisplay::mouseDown(
+    WindowId id, int x, int y, MouseButton button, int clicks, std::uint16_t modifiers)
+{
+    queueMouse(EventType::MouseDown, id, x, y, button, clicks, modifiers);
+}
+
+void MemoryDisplay::mouseUp(
+    WindowId id, int x, int y, MouseButton button, int clicks, std::uint16_t modifiers)
+{
+    queueMouse(EventType::MouseUp, id, x, y, button, clicks, modifiers);
+}
+
+void MemoryDisplay::mouseMove(WindowId id, int x, int y, std::uint16_t modifiers)
+{
+    queueMouse(EventType::MouseMove, id, x, y, MouseButton::Left, 1, modifiers);
+}
+
+void MemoryDisplay::wheel(WindowId id, int x, int y, int steps, std::uint16_t modifiers)
+{
+    Event e = stamped(EventType::MouseWheel, id);
+    e.position = {x, y};
+    e.wheel = steps;
+    e.modifiers = modifiers;
+    m_events.push_back(std::move(e));
+}
 
 void MemoryDisplay::resize(WindowId id, int width, int height)
 {
-    Event e;
-    e.type = EventType::Resized;
-    e.window = id;
-    e.time = m_now;
-    e.size = {width, height};
-    m_events.push_back(e);
+    setSize(id, {width, height});
+    Event e = stamped(EventType::Resized, id);
+    e.size = find(id) ? find(id)->size : clampSize({width, height});
+    m_events.push_back(std::move(e));
+}
+
+void MemoryDisplay::close(WindowId id)
+{
+    m_events.push_back(stamped(EventType::Close, id));
+}
+
+void MemoryDisplay::focus(WindowId id)
+{
+    if (m_focused && m_focused != id)
+        m_events.push_back(stamped(EventType::FocusLost, m_focused));
+    m_focused = id;
+    m_events.push_back(stamped(EventType::FocusGained, id));
+}
+
+void MemoryDisplay::minimize(WindowId id)
+{
+    if (NativeWindow* w = find(id))
+        w->minimized = true;
+    m_events.push_back(stamped(EventType::Minimized, id));
+}
+
+void MemoryDisplay::restore(WindowId id)
+{
+    if (NativeWindow* w = find(id))
+        w->minimized = false;
+    m_events.push_back(stamped(EventType::Restored, id));
+}
+
+void MemoryDisplay::quit()
+{
+    m_events.push_back(stamped(EventType::Quit, 0));
 }
 
 const Image& MemoryDisplay::screen(WindowId id) const

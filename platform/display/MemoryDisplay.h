@@ -3,6 +3,9 @@
 // The display in memory, for tests: windows with fixed-size content, a screen image per window holding
 // what was presented, input the test injects, and a clock the test moves.
 
+#include "Display.h"
+#include "Image.h"
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -10,19 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Display.h"
-
 namespace display {
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t pixel(int x, int y) const
-    {
-        return pixels.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
-    }
-};
 
 // Thrown when something waits for input that the test never gave.
 class InputStarved : public std::runtime_error {
@@ -32,12 +23,16 @@ public:
 
 class MemoryDisplay : public Display {
 public:
+    // Each side of a window's content is kept within 0..kMaxSide, so an odd size cannot exhaust memory.
+    static constexpr int kMaxSide = 8192;
+
     struct NativeWindow {
-        WindowParams params;
+        WindowParams params; // as created; params.title follows setTitle
         Point position;
         Size size;
         bool visible = false;
-        Image screen;
+        bool minimized = false;
+        Image screen; // what the player would see of the window's content
     };
 
     MemoryDisplay();
@@ -53,22 +48,44 @@ public:
     void hide(WindowId id) override;
     void raise(WindowId id) override;
     void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) override;
+    // Events come in the order they were given. An empty queue with a timeout other than 0 asks the
+    // starvation handler for more and throws InputStarved if it gave none; waiting never moves the clock.
     std::optional<Event> waitEvent(int timeoutMs) override;
     std::uint32_t now() const override { return m_now; }
     Rect workArea() const override { return m_workArea; }
     std::u16string clipboardText() const override { return m_clipboard; }
     void setClipboardText(std::u16string_view text) override { m_clipboard = std::u16string(text); }
 
-    // The test's side.
-    void push(Event event);
+    // The test's side. Every helper stamps its event with now(); keys and text go to the focused window.
+    void push(Event event); // as given, time included
+    void keyDown(std::uint16_t virtualKey, std::uint16_t scanCode = 0, bool extended = false,
+        bool repeat = false, std::uint16_t modifiers = 0);
+    void keyUp(std::uint16_t virtualKey, std::uint16_t scanCode = 0, bool extended = false,
+        bool repeat = false, std::uint16_t modifiers = 0);
+    void text(std::u16string text);
+    void mouseDown(WindowId id, int x, int y, MouseButton button = MouseButton::Left, int clicks = 1,
+        std::uint16_t modifiers = 0);
+    void mouseUp(WindowId id, int x, int y, MouseButton button = MouseButton::Left, int clicks = 1,
+        std::uint16_t modifiers = 0);
+    void mouseMove(WindowId id, int x, int y, std::uint16_t modifiers = 0);
+    void wheel(WindowId id, int x, int y, int steps, std::uint16_t modifiers = 0);
+    // Resizes a window as its user would: the size changes at once and a Resized event follows.
+    void resize(WindowId id, int width, int height);
+    void close(WindowId id);
+    // FocusLost to the window that had the focus (if another), then FocusGained to this one.
+    void focus(WindowId id);
+    void minimize(WindowId id);
+    void restore(WindowId id);
+    void quit();
+
     void advance(std::uint32_t ms) { m_now += ms; }
     void setWorkArea(Rect area) { m_workArea = area; }
+    // Called when something waits on an empty queue; it may inject more input.
     void setStarvationHandler(std::function<void()> handler) { m_starved = std::move(handler); }
-    // Resizes a window as its user would: the size changes and a Resized event follows.
-    void resize(WindowId id, int width, int height);
 
+    // An empty image for an unknown window.
     const Image& screen(WindowId id) const;
-    // Writes what the window shows as a PNG file.
+    // Writes what the window shows as a PNG file; false for an unknown or empty window or a write error.
     bool savePng(WindowId id, const std::string& path) const;
     const NativeWindow* window(WindowId id) const;
     const std::map<WindowId, NativeWindow>& windows() const { return m_windows; }
@@ -76,11 +93,18 @@ public:
     const std::vector<WindowId>& stacking() const { return m_stacking; }
     WindowId focused() const { return m_focused; }
     std::size_t presentCount() const { return m_presents; }
+    // The sum of the areas of the presented rectangles after clipping to the window.
     long long presentedPixels() const { return m_presentedPixels; }
     std::size_t pendingEvents() const { return m_events.size(); }
 
 private:
     NativeWindow* find(WindowId id);
+    Event stamped(EventType type, WindowId id) const;
+    void queueKey(EventType type, std::uint16_t virtualKey, std::uint16_t scanCode, bool extended,
+        bool repeat, std::uint16_t modifiers);
+    void queueMouse(
+        EventType type, WindowId id, int x, int y, MouseButton button, int clicks, std::uint16_t modifiers);
+    void raiseOwned(WindowId owner);
 
     std::map<WindowId, NativeWindow> m_windows;
     std::vector<WindowId> m_stacking;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "Image.h"
 
-#include "MemoryDisplay.h"
+#include <string>
 
 namespace display {
 
