@@ -1,5 +1,6 @@
 #include "Display.h"
 #include "MemoryDisplay.h"
+#include "SdlDisplay.h"
 
 namespace display {
 
@@ -7,6 +8,8 @@ std::unique_ptr<Display> createDisplay(std::string_view backend, std::string* er
 {
     if (backend == "memory")
         return std::make_unique<MemoryDisplay>();
+    if (backend == "sdl")
+        return SdlDisplay::create(error);
     if (error)
         *error = "unknown display backend: " + std::string(backend);
     return nullptr;

@@ -1,0 +1,403 @@
+#include "SdlDisplay.h"
+
+#include "KeyMap.h"
+#include "Utf8.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+
+namespace display {
+
+namespace {
+
+// X keeps window coordinates in 16 bits, and SDL reads some large values as "undefined" or "centred".
+int clampCoordinate(int v)
+{
+    return std::clamp(v, -32768, 32767);
+}
+
+Size clampSize(Size size)
+{
+    return {
+        std::clamp(size.width, 1, SdlDisplay::kMaxSide), std::clamp(size.height, 1, SdlDisplay::kMaxSide)};
+}
+
+bool sameSize(Size a, Size b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
+{
+    // Without the user's locale, Xlib sends a Cyrillic title to the desktop as raw bytes; numbers keep
+    // the C format so that nothing else in the program parses or prints them differently.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    // The accelerated path draws the window surface through software OpenGL under Xvfb, many times slower.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window system decides when the program ends, not the last window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay());
+}
+
+SdlDisplay::~SdlDisplay()
+{
+    for (auto& [id, w] : m_windows)
+        SDL_DestroyWindow(w.window);
+    m_windows.clear();
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+SDL_Window* SdlDisplay::native(WindowId id) const
+{
+    auto it = m_windows.find(id);
+    return it == m_windows.end() ? nullptr : it->second.window;
+}
+
+WindowId SdlDisplay::createWindow(const WindowParams& params)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (params.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (!params.decorated)
+        flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* owner = native(params.owner);
+    if (owner)
+        flags |= SDL_WINDOW_SKIP_TASKBAR; // owned windows have no taskbar button of their own
+    int x = params.position ? clampCoordinate(params.position->x) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    int y = params.position ? clampCoordinate(params.position->y) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    Size size = clampSize(params.size);
+    SDL_Window* window = SDL_CreateWindow(toUtf8(params.title).c_str(), x, y, size.width, size.height, flags);
+    if (!window)
+        return 0;
+    // Marks the window transient for its owner, so the desktop keeps it above; modality is not ours.
+    if (owner)
+        SDL_SetWindowModalFor(window, owner);
+    WindowId id = SDL_GetWindowID(window);
+    m_windows[id] = NativeWindow {window, size};
+    return id;
+}
+
+void SdlDisplay::destroyWindow(WindowId id)
+{
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return;
+    SDL_DestroyWindow(it->second.window);
+    m_windows.erase(it);
+}
+
+void SdlDisplay::setTitle(WindowId id, std::u16string_view title)
+{
+    if (SDL_Window* w = native(id))
+        SDL_SetWindowTitle(w, toUtf8(title).c_str());
+}
+
+void SdlDisplay::setPosition(WindowId id, Point position)
+{
+    if (SDL_Window* w = native(id))
+        SDL_SetWindowPosition(w, clampCoordinate(position.x), clampCoordinate(position.y));
+}
+
+Point SdlDisplay::position(WindowId id) const
+{
+    Point p;
+    if (SDL_Window* w = native(id))
+        SDL_GetWindowPosition(w, &p.x, &p.y);
+    return p;
+}
+
+void SdlDisplay::setSize(WindowId id, Size size)
+{
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return;
+    size = clampSize(size);
+    SDL_SetWindowSize(it->second.window, size.width, size.height);
+    // The program chose this size; SDL's report of it is no news.
+    SDL_GetWindowSize(it->second.window, &it->second.reported.width, &it->second.reported.height);
+}
+
+Size SdlDisplay::size(WindowId id) const
+{
+    Size s;
+    if (SDL_Window* w = native(id))
+        SDL_GetWindowSize(w, &s.width, &s.height);
+    return s;
+}
+
+void SdlDisplay::show(WindowId id)
+{
+    if (SDL_Window* w = native(id))
+        SDL_ShowWindow(w);
+}
+
+void SdlDisplay::hide(WindowId id)
+{
+    if (SDL_Window* w = native(id))
+        SDL_HideWindow(w);
+}
+
+void SdlDisplay::raise(WindowId id)
+{
+    // Raising alone leaves the focus where it was, for instance nowhere after a second window closed.
+    if (SDL_Window* w = native(id)) {
+        SDL_RaiseWindow(w);
+        SDL_SetWindowInputFocus(w);
+    }
+}
+
+void SdlDisplay::present(WindowId id, const PixelView& pixels, std::span<const Rect> changed)
+{
+    SDL_Window* w = native(id);
+    if (!w || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0 || pixels.stride < pixels.width)
+        return;
+    // SDL hands out a new surface after a resize, so it is fetched every time.
+    SDL_Surface* surface = SDL_GetWindowSurface(w);
+    if (!surface || !surface->pixels)
+        return;
+    long long width = std::min(pixels.width, surface->w);
+    long long height = std::min(pixels.height, surface->h);
+    m_rects.clear();
+    for (const Rect& r : changed) {
+        long long x0 = std::max<long long>(r.x, 0);
+        long long y0 = std::max<long long>(r.y, 0);
+        long long x1 = std::min(static_cast<long long>(r.x) + std::max(r.width, 0), width);
+        long long y1 = std::min(static_cast<long long>(r.y) + std::max(r.height, 0), height);
+        if (x1 > x0 && y1 > y0)
+            m_rects.push_back(SDL_Rect {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                static_cast<int>(y1 - y0)});
+    }
+    if (m_rects.empty())
+        return;
+    bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0)
+        return;
+    auto* dst = static_cast<unsigned char*>(surface->pixels);
+    Uint32 format = surface->format->format;
+    for (const SDL_Rect& r : m_rects) {
+        const std::uint32_t* src = pixels.pixels + static_cast<std::ptrdiff_t>(r.y) * pixels.stride + r.x;
+        unsigned char* to = dst + static_cast<std::ptrdiff_t>(r.y) * surface->pitch
+            + static_cast<std::ptrdiff_t>(r.x) * surface->format->BytesPerPixel;
+        if (format == SDL_PIXELFORMAT_XRGB8888) {
+            for (int row = 0; row < r.h; ++row)
+                std::memcpy(to + static_cast<std::ptrdiff_t>(row) * surface->pitch,
+                    src + static_cast<std::ptrdiff_t>(row) * pixels.stride,
+                    static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+        } else {
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_XRGB8888, src,
+                pixels.stride * static_cast<int>(sizeof(std::uint32_t)), format, to, surface->pitch);
+        }
+    }
+    if (locked)
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(w, m_rects.data(), static_cast<int>(m_rects.size()));
+}
+
+Image SdlDisplay::readPixels(WindowId id) const
+{
+    Image image;
+    SDL_Window* w = native(id);
+    SDL_Surface* surface = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (!surface || !surface->pixels || surface->w <= 0 || surface->h <= 0)
+        return image;
+    bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0)
+        return image;
+    image.width = surface->w;
+    image.height = surface->h;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    SDL_ConvertPixels(image.width, image.height, surface->format->format, surface->pixels, surface->pitch,
+        SDL_PIXELFORMAT_XRGB8888, image.pixels.data(), image.width * static_cast<int>(sizeof(std::uint32_t)));
+    if (locked)
+        SDL_UnlockSurface(surface);
+    for (std::uint32_t& p : image.pixels)
+        p &= 0xFFFFFF;
+    return image;
+}
+
+std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
+{
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_Event e;
+        int got = 0;
+        if (timeoutMs == 0) {
+            got = SDL_PollEvent(&e);
+        } else if (timeoutMs < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            Uint32 elapsed = SDL_GetTicks() - start;
+            // Past the deadline, events already queued are still taken, but nothing more is waited for.
+            got = elapsed >= static_cast<Uint32>(timeoutMs)
+                ? SDL_PollEvent(&e)
+                : SDL_WaitEventTimeout(&e, timeoutMs - static_cast<int>(elapsed));
+        }
+        if (!got)
+            return std::nullopt;
+        if (std::optional<Event> event = translate(e))
+            return event;
+    }
+}
+
+std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
+{
+    auto make = [&](EventType type, Uint32 window) {
+        Event event;
+        event.type = type;
+        event.window = window;
+        event.time = e.common.timestamp;
+        return event;
+    };
+    auto mouseButton = [](Uint8 b) -> std::optional<MouseButton> {
+        switch (b) {
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+        }
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+        return make(EventType::Quit, 0);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (!native(e.key.windowID))
+            return std::nullopt;
+        std::uint16_t modifiers = modifiersFromSdl(e.key.keysym.mod);
+        KeyCode key = mapKey(e.key.keysym.scancode, e.key.keysym.sym, modifiers);
+        if (!key.virtualKey)
+            return std::nullopt;
+        Event event = make(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, e.key.windowID);
+        event.virtualKey = key.virtualKey;
+        event.scanCode = key.scanCode;
+        event.extended = key.extended;
+        event.repeat = e.key.repeat != 0;
+        event.modifiers = modifiers;
+        return event;
+    }
+    case SDL_TEXTINPUT: {
+        if (!native(e.text.windowID))
+            return std::nullopt;
+        std::u16string text
+            = fromUtf8(std::string_view(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
+        if (text.empty())
+            return std::nullopt;
+        Event event = make(EventType::Text, e.text.windowID);
+        event.text = std::move(text);
+        event.modifiers = modifiersFromSdl(SDL_GetModState());
+        return event;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        std::optional<MouseButton> button = mouseButton(e.button.button);
+        if (!button || !native(e.button.windowID))
+            return std::nullopt;
+        Event event = make(
+            e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp, e.button.windowID);
+        event.position = {e.button.x, e.button.y};
+        event.button = *button;
+        event.clicks = std::max<int>(e.button.clicks, 1);
+        event.modifiers = modifiersFromSdl(SDL_GetModState());
+        return event;
+    }
+    case SDL_MOUSEMOTION: {
+        if (!native(e.motion.windowID))
+            return std::nullopt;
+        Event event = make(EventType::MouseMove, e.motion.windowID);
+        event.position = {e.motion.x, e.motion.y};
+        event.modifiers = modifiersFromSdl(SDL_GetModState());
+        return event;
+    }
+    case SDL_MOUSEWHEEL: {
+        int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (!steps || !native(e.wheel.windowID))
+            return std::nullopt;
+        Event event = make(EventType::MouseWheel, e.wheel.windowID);
+        event.position = {e.wheel.mouseX, e.wheel.mouseY};
+        event.wheel = steps;
+        event.modifiers = modifiersFromSdl(SDL_GetModState());
+        return event;
+    }
+    case SDL_WINDOWEVENT: {
+        auto it = m_windows.find(e.window.windowID);
+        if (it == m_windows.end())
+            return std::nullopt;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            Size size {e.window.data1, e.window.data2};
+            if (sameSize(size, it->second.reported))
+                return std::nullopt;
+            it->second.reported = size;
+            Event event = make(EventType::Resized, e.window.windowID);
+            event.size = size;
+            return event;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+            return make(EventType::Exposed, e.window.windowID);
+        case SDL_WINDOWEVENT_CLOSE:
+            return make(EventType::Close, e.window.windowID);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return make(EventType::FocusGained, e.window.windowID);
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return make(EventType::FocusLost, e.window.windowID);
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return make(EventType::Minimized, e.window.windowID);
+        case SDL_WINDOWEVENT_RESTORED:
+            return make(EventType::Restored, e.window.windowID);
+        default:
+            return std::nullopt;
+        }
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::uint32_t SdlDisplay::now() const
+{
+    return SDL_GetTicks();
+}
+
+Rect SdlDisplay::workArea() const
+{
+    SDL_Rect r {};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0)
+        return {};
+    return {r.x, r.y, r.w, r.h};
+}
+
+std::u16string SdlDisplay::clipboardText() const
+{
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::u16string result = fromUtf8(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlDisplay::setClipboardText(std::u16string_view text)
+{
+    SDL_SetClipboardText(toUtf8(text).c_str());
+}
+
+} // namespace display

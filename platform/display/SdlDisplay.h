@@ -1,0 +1,66 @@
+#pragma once
+
+// The display on a real desktop through SDL2: each window is a native SDL window, pixels reach it
+// through its window surface, and SDL's events become Events. One SdlDisplay at a time per process.
+
+#include "Display.h"
+#include "Image.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_Rect;
+
+namespace display {
+
+class SdlDisplay : public Display {
+public:
+    // Each side of a window's content is kept within 1..kMaxSide.
+    static constexpr int kMaxSide = 8192;
+
+    // Starts SDL's video; null with SDL's reason in *error when there is no display to show windows on.
+    static std::unique_ptr<SdlDisplay> create(std::string* error);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    // Window ids are SDL's own window ids (SDL_GetWindowFromID finds the native window).
+    WindowId createWindow(const WindowParams& params) override;
+    void destroyWindow(WindowId id) override;
+    void setTitle(WindowId id, std::u16string_view title) override;
+    void setPosition(WindowId id, Point position) override;
+    Point position(WindowId id) const override;
+    void setSize(WindowId id, Size size) override;
+    Size size(WindowId id) const override;
+    void show(WindowId id) override;
+    void hide(WindowId id) override;
+    void raise(WindowId id) override;
+    void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) override;
+    std::optional<Event> waitEvent(int timeoutMs) override;
+    std::uint32_t now() const override;
+    Rect workArea() const override;
+    std::u16string clipboardText() const override;
+    void setClipboardText(std::u16string_view text) override;
+
+    // For tests: what the window surface holds now, as 0x00RRGGBB; empty for an unknown window.
+    Image readPixels(WindowId id) const;
+
+private:
+    struct NativeWindow {
+        SDL_Window* window = nullptr;
+        Size reported; // the last size the program knows of, so SDL's pairs of size events give one Resized
+    };
+
+    SdlDisplay() = default;
+    SDL_Window* native(WindowId id) const;
+    std::optional<Event> translate(const SDL_Event& event);
+
+    std::map<WindowId, NativeWindow> m_windows;
+    std::vector<SDL_Rect> m_rects; // reused by present
+};
+
+} // namespace display
