@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang pkg-config make
-    libsdl2-dev libfreetype-dev libpng-dev fonts-dejavu-core
+    libsdl2-dev libfreetype-dev libpng-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-xkb-utils imagemagick
+    xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick
 )
 
 missing=()

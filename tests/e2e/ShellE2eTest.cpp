@@ -1,0 +1,84 @@
+#include "E2eFixture.h"
+
+namespace e2e {
+
+namespace {
+
+bool isWhite(std::uint32_t p) { return p == 0xFFFFFF; }
+
+// The File popup opens under the bar's first title: its highlighted item is the selection colour.
+bool popupOpen(const display::Image& img)
+{
+    for (int y = 25; y < 90 && y < img.height; ++y)
+        for (int x = 5; x < 120 && x < img.width; ++x)
+            if (img.pixel(x, y) == 0x0078D7)
+                return true;
+    return false;
+}
+
+bool popupShown(const display::Image& img)
+{
+    // The popup's face is the menu colour where the client area would be white.
+    return img.width > 60 && img.pixel(60, 45) == 0xF0F0F0;
+}
+
+} // namespace
+
+TEST_F(GameE2eTest, StartsWithItsTitleMenuBarAndAWhitePlayfield)
+{
+    EXPECT_EQ(title(m_window), "Brantor");
+    EXPECT_EQ(m_geometry.width, 804);
+    EXPECT_EQ(m_geometry.height, 624);
+    display::Image img = screenshot();
+    ASSERT_EQ(img.width, 804);
+    EXPECT_EQ(img.pixel(300, 10), 0xF0F0F0u) << "the menu bar";
+    int dark = 0;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 0; x < 120; ++x)
+            dark += (img.pixel(x, y) & 0xFF) < 100;
+    EXPECT_GT(dark, 20) << "the titles Файл and Справка are drawn";
+    for (auto [x, y] : {std::pair {0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}})
+        EXPECT_TRUE(isWhite(clientPixel(img, x, y))) << x << "," << y;
+}
+
+TEST_F(GameE2eTest, TheMenuOpensByKeyboardAndCloses)
+{
+    xdo("key F10");
+    xdo("key Down");
+    EXPECT_TRUE(waitFor(popupShown)) << "F10 then Down opens the File popup";
+    xdo("key Escape");
+    xdo("key Escape");
+    EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); })) << "Esc closes it";
+}
+
+TEST_F(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
+{
+    clickWindow(20, 10);
+    EXPECT_TRUE(waitFor(popupShown));
+    clickClient(600, 400);
+    EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
+    (void)popupOpen;
+}
+
+TEST_F(GameE2eTest, TheCloseBoxEndsTheProgramWithExitCodeZero)
+{
+    std::system((std::string(BRANTOR_XCLOSE) + " " + m_window).c_str());
+    std::optional<int> code = m_game->wait(5000ms);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFails)
+{
+    std::string log = (std::filesystem::temp_directory_path() / "brantor-nodisplay.log").string();
+    Process game({BRANTOR_BINARY}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, log);
+    std::optional<int> code = game.wait(10000ms);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    EXPECT_LT(*code, 128) << "it exits, it does not crash";
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("xvfb-run"), std::string::npos) << text;
+}
+
+} // namespace e2e
