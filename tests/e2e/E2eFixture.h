@@ -175,6 +175,9 @@ protected:
                                        << outputOf("xwininfo -root -tree 2>&1 | tail -3");
         m_geometry = geometry(m_window);
         waitForPaint();
+        // Keys go to the window with the X focus, which the program takes when it maps its window.
+        for (int i = 0; i < 100 && outputOf("xdotool getwindowfocus 2>/dev/null") != m_window; ++i)
+            std::this_thread::sleep_for(20ms);
     }
 
     void TearDown() override

@@ -6,20 +6,14 @@ namespace {
 
 bool isWhite(std::uint32_t p) { return p == 0xFFFFFF; }
 
-// The File popup opens under the bar's first title: its highlighted item is the selection colour.
-bool popupOpen(const display::Image& img)
-{
-    for (int y = 25; y < 90 && y < img.height; ++y)
-        for (int x = 5; x < 120 && x < img.width; ++x)
-            if (img.pixel(x, y) == 0x0078D7)
-                return true;
-    return false;
-}
-
+// The File popup opens under the bar's first title; left of its texts it shows the menu's face, or the
+// selection colour on the highlighted item, where the playfield would be white.
 bool popupShown(const display::Image& img)
 {
-    // The popup's face is the menu colour where the client area would be white.
-    return img.width > 60 && img.pixel(60, 45) == 0xF0F0F0;
+    if (img.width < 20 || img.height < 60)
+        return false;
+    std::uint32_t p = img.pixel(12, 50);
+    return p == 0xF0F0F0 || p == 0x0078D7;
 }
 
 } // namespace
@@ -57,7 +51,6 @@ TEST_F(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
     EXPECT_TRUE(waitFor(popupShown));
     clickClient(600, 400);
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
-    (void)popupOpen;
 }
 
 TEST_F(GameE2eTest, TheCloseBoxEndsTheProgramWithExitCodeZero)
