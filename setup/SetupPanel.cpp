@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | 0x0001;           // a default push button
-constexpr DWORD kKeyBoxStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | 0x0001; // bordered, centred text
+constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON;
+constexpr DWORD kKeyBoxStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | 0x0001; // centred text
 
 } // namespace
 

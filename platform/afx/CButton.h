@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CWnd.h"
+#include "Controls.h"
 
 // The window system's push button.
 class CButton : public CWnd {

@@ -17,16 +17,6 @@ namespace user {
 namespace {
 
 constexpr char16_t kDialogClass[] = u"#32770";
-constexpr UINT kSetFont = 0x0030;
-constexpr UINT kCtlColorDlg = 0x0136;
-constexpr UINT kCtlColorStatic = 0x0138;
-constexpr LRESULT kWantTab = 0x0002;
-constexpr LRESULT kWantAllKeys = 0x0004;
-constexpr LRESULT kDefPushButton = 0x0010;
-constexpr LRESULT kUndefPushButton = 0x0020;
-constexpr WORD kButtonClicked = 0;
-constexpr DWORD kButtonTypeMask = 0x000F;
-constexpr DWORD kDefPushStyle = 0x0001;
 
 struct DialogItem {
     DWORD style = 0;
@@ -198,7 +188,7 @@ HWND defaultButton(HWND dialog)
     for (HWND c : d->children) {
         Window* w = desktop().find(c);
         if (w && w->windowClass && findClass(u"BUTTON") == w->windowClass &&
-            (w->style & kButtonTypeMask) == kDefPushStyle)
+            (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return c;
     }
     return nullptr;
@@ -209,7 +199,7 @@ void pressButton(HWND dialog, int id)
     HWND button = GetDlgItem(dialog, id);
     if (button && !IsWindowEnabled(button))
         return;
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), kButtonClicked), reinterpret_cast<LPARAM>(button));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -340,8 +330,8 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         user::pressButton(hwnd, IDCANCEL);
         return 0;
-    case user::kCtlColorDlg:
-    case user::kCtlColorStatic:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case DM_GETDEFID: {
         HWND button = user::defaultButton(hwnd);
@@ -400,7 +390,7 @@ std::intptr_t DialogBoxIndirectParamW(HINSTANCE, const void* dialogTemplate, std
                                        r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), nullptr, nullptr);
         if (control)
-            SendMessageW(control, user::kSetFont, reinterpret_cast<WPARAM>(units.font), FALSE);
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(units.font), FALSE);
     }
     // A template placed at 0, 0 without DS_CENTER is left for its owner's code to place; start centred.
     user::centreOver(dialog, owner);
@@ -426,19 +416,19 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg)
         LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         switch (msg->wParam) {
         case VK_TAB:
-            if (!(code & (user::kWantTab | user::kWantAllKeys))) {
+            if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
                 if (HWND next = user::nextTabStop(dialog, GetFocus(), GetKeyState(static_cast<int>(VK_SHIFT)) < 0))
                     SetFocus(next);
                 return TRUE;
             }
             break;
         case VK_RETURN:
-            if (!(code & user::kWantAllKeys)) {
+            if (!(code & DLGC_WANTALLKEYS)) {
                 // The focused push button, or else the default one.
                 HWND focus = GetFocus();
                 LRESULT focusCode = focus ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
                 int id;
-                if (focus && (focusCode & (user::kDefPushButton | user::kUndefPushButton)))
+                if (focus && (focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
                     id = GetDlgCtrlID(focus);
                 else
                     id = LOWORD(static_cast<WPARAM>(SendMessageW(dialog, DM_GETDEFID, 0, 0)));

@@ -2,6 +2,7 @@
 
 // Dialog boxes from extended templates, and message boxes.
 
+#include "Controls.h"
 #include "User.h"
 
 using DLGPROC = std::intptr_t (*)(HWND, UINT, WPARAM, LPARAM);
@@ -10,6 +11,10 @@ inline constexpr DWORD DS_FIXEDSYS = 0x0008;
 inline constexpr DWORD DS_SETFONT = 0x0040;
 inline constexpr DWORD DS_MODALFRAME = 0x0080;
 inline constexpr DWORD DS_CENTER = 0x0800;
+
+inline constexpr UINT WM_CTLCOLORDLG = 0x0136;
+inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
+inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr WORD DC_HASDEFID = 0x534B;

@@ -24,8 +24,6 @@ constexpr int kButtonHeight = 26;
 constexpr int kButtonStrip = 46;
 constexpr int kCaptionAllowance = 80; // room beside the caption for the desktop's close box
 constexpr int kTextId = 0xFFFF;
-constexpr DWORD kDefPushButton = 0x0001;
-constexpr UINT kSetFont = 0x0030;
 
 // A blue disc with a white "i", drawn with 4 × 4 samples per pixel so its edges are smooth.
 std::vector<std::uint32_t> informationIcon()
@@ -146,7 +144,7 @@ std::intptr_t messageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
         EndPaint(hwnd, &ps);
         return TRUE;
     }
-    case 0x0138: // the text is on white
+    case WM_CTLCOLORSTATIC: // the text is on white
         return reinterpret_cast<std::intptr_t>(GetSysColorBrush(COLOR_WINDOW));
     default:
         return FALSE;
@@ -175,13 +173,13 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT)
     HWND label = CreateWindowExW(0, u"STATIC", body.c_str(), WS_CHILD | WS_VISIBLE, l.text.left, l.text.top,
                                  l.text.right - l.text.left, l.text.bottom - l.text.top, box,
                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(user::kTextId)), nullptr, nullptr);
-    HWND ok = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | user::kDefPushButton,
+    HWND ok = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
                               l.button.left, l.button.top, l.button.right - l.button.left,
                               l.button.bottom - l.button.top, box,
                               reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
     for (HWND control : {label, ok}) {
         if (control)
-            SendMessageW(control, user::kSetFont, reinterpret_cast<WPARAM>(user::systemFont()), FALSE);
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(user::systemFont()), FALSE);
     }
     user::centreOver(box, owner);
     return static_cast<int>(user::runModal(box, owner));

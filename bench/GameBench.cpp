@@ -1,0 +1,63 @@
+// A move as the player makes it: a key press through the window system to the finished repaint, on the
+// memory display, at the client sizes of common screens. Read it beside Floor/<W>x<H>, one plain fill of
+// the same area, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Button.h"
+#include "Desktop.h"
+#include "MainWnd.h"
+#include "MemoryDisplay.h"
+#include "MyApp.h"
+#include "ResourceIds.h"
+
+namespace {
+
+void pushKey(display::MemoryDisplay& d, UINT vk)
+{
+    display::Event e;
+    e.type = display::EventType::KeyDown;
+    e.virtualKey = static_cast<std::uint16_t>(vk);
+    d.push(e);
+    e.type = display::EventType::KeyUp;
+    d.push(e);
+}
+
+void move(benchmark::State& state, int width, int height)
+{
+    display::MemoryDisplay d;
+    d.setWorkArea({0, 0, width + 100, height + 100});
+    user::initialize(d);
+    theApp.InitInstance();
+    auto* main = static_cast<CMainWnd*>(AfxGetMainWnd());
+    user::Window* w = user::desktop().find(main->m_hWnd);
+    RECT in = user::nonClientInsets(*w);
+    d.resize(w->native, width + in.left + in.right, height + in.top + in.bottom);
+    user::pumpMessages();
+    main->SendMessage(WM_COMMAND, ID_GAME_NEW, 0);
+    if (main->m_startButton)
+        main->m_startButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    user::pumpMessages();
+    if (!main->m_gameRunning) {
+        state.SkipWithError("the game did not start");
+    }
+    bool right = true;
+    for (auto _ : state) {
+        pushKey(d, right ? 'D' : 'A');
+        right = !right;
+        user::pumpMessages();
+    }
+    main->DestroyWindow();
+    user::shutdown();
+}
+
+const bool kRegistered = [] {
+    for (auto [width, height] : {std::pair {800, 600}, {1920, 1080}, {3840, 2160}}) {
+        std::string name = std::to_string(width) + "x" + std::to_string(height);
+        benchmark::RegisterBenchmark(("Move/" + name).c_str(), move, width, height)->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+} // namespace
