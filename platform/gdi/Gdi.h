@@ -155,6 +155,10 @@ namespace gdi {
 HDC createSurfaceDC(Surface* surface, POINT origin, const Region& clip);
 BOOL setSurfaceDC(HDC hdc, Surface* surface, POINT origin, const Region& clip);
 
+// What drawing through a surface context has changed on its surface since the last call (surface
+// coordinates), emptying it. Fills leave out pixels that already had their colour.
+Region takeDamage(HDC hdc);
+
 // Loads a bitmap from BMP file data or a packed DIB into a bitmap of the display's format.
 // Malformed data gives a null handle.
 HBITMAP loadBitmap(std::span<const std::byte> data);

@@ -61,9 +61,14 @@ void fillClipped(gdi::Surface& surface, long long left, long long top, long long
 
 // Draws one line with its top-left at (x, y) in surface coordinates: the background cell in OPAQUE
 // mode, the glyphs, and the underlines of its marked characters.
-void drawLine(const gdi::DeviceContext& dc, gdi::Surface& surface, const gdi::Font& font, long long x,
+void drawLine(gdi::DeviceContext& dc, gdi::Surface& surface, const gdi::Font& font, long long x,
     long long y, const gdi::TextLine& line, const gdi::Region& clip)
 {
+    // Glyphs may reach a little beyond their advances: the damage allows half a line's height each side.
+    long long slack = font.height() / 2 + 1;
+    RECT box {clampToLong(x - slack), clampToLong(y), clampToLong(x + line.width + slack),
+        clampToLong(y + font.height() + 1)};
+    gdi::addDamage(dc, gdi::intersect(box, clip.bounds()));
     if (dc.bkMode == OPAQUE)
         fillClipped(surface, x, y, x + line.width, y + font.height(), gdi::toPixel(dc.bkColor), clip);
     // A line starting beyond the int range cannot reach the surface: no text is 2^31 pixels wide.

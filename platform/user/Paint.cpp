@@ -27,13 +27,12 @@ HDC openContext(Window& w, const gdi::Region& clip)
     if (!top || !top->surface)
         return nullptr;
     HDC hdc = gdi::createSurfaceDC(top->surface.get(), clientOriginOnSurface(w), clip);
-    if (hdc) {
+    if (hdc)
         openContexts().push_back({hdc, w.handle});
-        markDirty(*top, clip);
-    }
     return hdc;
 }
 
+// What drawing through the context changed is presented later; only that, not all it could reach.
 bool closeContext(HWND hwnd, HDC hdc)
 {
     auto& all = openContexts();
@@ -41,6 +40,10 @@ bool closeContext(HWND hwnd, HDC hdc)
     if (it == all.end())
         return false;
     all.erase(it);
+    if (Window* w = desktop().find(hwnd)) {
+        if (Window* top = desktop().topLevelOf(*w))
+            markDirty(*top, gdi::takeDamage(hdc));
+    }
     DeleteDC(hdc);
     return true;
 }
@@ -227,12 +230,9 @@ HDC windowContext(Window& w)
     Window* top = desktop().topLevelOf(w);
     if (!top || !top->surface)
         return nullptr;
-    gdi::Region clip = visibleWindowRegion(w);
-    HDC hdc = gdi::createSurfaceDC(top->surface.get(), windowOriginOnSurface(w), clip);
-    if (hdc) {
+    HDC hdc = gdi::createSurfaceDC(top->surface.get(), windowOriginOnSurface(w), visibleWindowRegion(w));
+    if (hdc)
         openContexts().push_back({hdc, w.handle});
-        markDirty(*top, clip);
-    }
     return hdc;
 }
 

@@ -110,6 +110,9 @@ void showTopLevelNative(Window& w, bool show)
     if (show) {
         desktop().display().show(w.native);
         syncTopLevelPosition(w);
+        // A window newly on screen shows all of its surface, not only what is drawn from now on.
+        if (w.surface)
+            w.dirty.add(RECT {0, 0, w.surface->width(), w.surface->height()});
     } else {
         desktop().display().hide(w.native);
     }
@@ -304,6 +307,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     }
     if (command == SW_RESTORE && w->minimized) {
         w->minimized = false;
+        if (w->surface)
+            w->dirty.add(RECT {0, 0, w->surface->width(), w->surface->height()});
         if (Window* again = desktop().find(hwnd)) {
             user::invalidateNonClient(*again);
             user::invalidateWindow(*again, nullptr, true, true);

@@ -108,3 +108,14 @@ TEST_F(GameTest, TenThousandMovesHoldTheSameNumberOfDrawingObjects)
     user::pumpMessages();
     EXPECT_EQ(gdi::liveObjectCount(), afterFirst);
 }
+
+TEST_F(GameTest, AMovePresentsWhatChangedNotTheWholeWindow)
+{
+    startGame();
+    long long before = m_display.presentedPixels();
+    move(DirLeft);
+    long long presented = m_display.presentedPixels() - before;
+    EXPECT_GT(presented, 0);
+    EXPECT_LE(presented, 60 * 50 * 2) << "the old and the new place of the tank, not 800 × 600";
+    EXPECT_TRUE(showsOnly(IDB_TANK_LEFT, {330, 410}));
+}
