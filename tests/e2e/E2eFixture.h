@@ -102,6 +102,16 @@ public:
         return m_status;
     }
 
+    // Asks the process to end, so that it can clean up; kills it if it does not.
+    void terminate()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            if (!wait(2000ms))
+                kill();
+        }
+    }
+
     void kill()
     {
         if (m_pid > 0) {
@@ -134,24 +144,32 @@ public:
 private:
     XServer()
     {
-        for (int n = 91; n < 120 && !m_ok; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket))
-                continue;
-            m_display = ":" + std::to_string(n);
-            m_server = std::make_unique<Process>(
-                std::vector<std::string> {"/usr/bin/Xvfb", m_display, "-screen", "0", "1280x1024x24", "-noreset",
-                                          "-nolisten", "tcp"},
-                std::vector<std::string> {}, "/dev/null");
-            for (int i = 0; i < 100 && !m_ok; ++i) {
-                std::this_thread::sleep_for(50ms);
-                m_ok = std::filesystem::exists(socket);
-            }
-            if (!m_ok)
-                m_server.reset();
+        // Xvfb picks a free display itself and writes its number to the pipe.
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_server = std::make_unique<Process>(
+            std::vector<std::string> {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                      "1280x1024x24", "-noreset", "-nolisten", "tcp"},
+            std::vector<std::string> {}, "/dev/null");
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            m_server.reset();
+            return;
         }
-        if (m_ok)
-            setenv("DISPLAY", m_display.c_str(), 1);
+        m_display = ":" + number;
+        m_ok = true;
+        setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    ~XServer()
+    {
+        if (m_server)
+            m_server->terminate();
     }
 
     std::unique_ptr<Process> m_server;
