@@ -35,7 +35,8 @@ public:
 
     CString& operator=(LPCTSTR text)
     {
-        m_text = text ? text : u"";
+        // Built apart and moved in: assigning the pointer in place trips a false -Wrestrict in g++ 12.
+        m_text = std::u16string(text ? text : u"");
         return *this;
     }
     CString& operator+=(const CString& other)

@@ -7,8 +7,11 @@
 
 #include <sstream>
 
+#include "Button.h"
 #include "Desktop.h"
 #include "Direction.h"
+#include "Edit.h"
+#include "Menu.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "MyApp.h"
@@ -104,6 +107,51 @@ protected:
         mainWnd()->m_tank->m_movePending = 1;
         mainWnd()->m_tank->m_direction = direction;
         mainWnd()->OnPaint();
+        user::pumpMessages();
+    }
+
+    // The mouse as the player uses it, at client coordinates of the main window.
+    void clickClient(int x, int y, int clicks = 1)
+    {
+        POINT origin = user::clientOriginOnSurface(*user::desktop().find(mainWnd()->m_hWnd));
+        for (int i = 0; i < clicks; ++i) {
+            m_display.mouseDown(native(), origin.x + x, origin.y + y);
+            m_display.mouseUp(native(), origin.x + x, origin.y + y);
+            m_display.advance(100);
+        }
+    }
+
+    // Chooses an item of a popup of the menu bar with the mouse: its title, then the item.
+    void chooseMenu(int popup, int item)
+    {
+        user::Window* w = user::desktop().find(mainWnd()->m_hWnd);
+        user::layoutMenuBar(*w);
+        RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
+        int x = title.left + 10;
+        m_display.mouseDown(native(), x, 10);
+        m_display.mouseUp(native(), x, 10);
+        int y = 20 + 3 + 22 * item + 11;
+        m_display.mouseMove(native(), x + 30, y);
+        m_display.mouseDown(native(), x + 30, y);
+        m_display.mouseUp(native(), x + 30, y);
+        m_display.advance(1000);
+        user::pumpMessages();
+    }
+
+    // A new game from the menu, then the start button, as the player starts one.
+    void playFromMenu()
+    {
+        chooseMenu(0, 0);
+        clickClient(530, 480);
+        user::pumpMessages();
+    }
+
+    void press(UINT vk, std::uint16_t modifiers = 0, std::u16string text = {})
+    {
+        m_display.keyDown(static_cast<std::uint16_t>(vk), 0, false, false, modifiers);
+        if (!text.empty())
+            m_display.text(text);
+        m_display.keyUp(static_cast<std::uint16_t>(vk), 0, false, false, modifiers);
         user::pumpMessages();
     }
 
