@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Caret.h"
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
@@ -94,6 +95,7 @@ void destroyPhaseTwo(HWND h)
         desktop().display().destroyWindow(w->native);
     if (desktop().capture == h)
         desktop().capture = nullptr;
+    destroyCaretOf(h);
     if (desktop().lastClick.hwnd == h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)
