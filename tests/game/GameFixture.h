@@ -134,6 +134,12 @@ protected:
         m_display.mouseMove(native(), x + 30, y);
         m_display.mouseDown(native(), x + 30, y);
         m_display.mouseUp(native(), x + 30, y);
+        // A grayed item leaves the menu open: a click on empty playfield closes it (and is harmless
+        // when the menu has already gone).
+        POINT origin = user::clientOriginOnSurface(*w);
+        m_display.advance(1000);
+        m_display.mouseDown(native(), origin.x + 700, origin.y + 100);
+        m_display.mouseUp(native(), origin.x + 700, origin.y + 100);
         m_display.advance(1000);
         user::pumpMessages();
     }
