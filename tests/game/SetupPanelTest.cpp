@@ -1,0 +1,216 @@
+#include "GameFixture.h"
+
+#include "Controls.h"
+#include "EditControl.h"
+
+namespace {
+
+std::u16string textOf(HWND hwnd)
+{
+    char16_t buffer[64] = {};
+    GetWindowTextW(hwnd, buffer, 64);
+    return buffer;
+}
+
+std::u16string classOf(HWND hwnd)
+{
+    char16_t buffer[32] = {};
+    GetClassNameW(hwnd, buffer, 32);
+    return buffer;
+}
+
+} // namespace
+
+class SetupPanelTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        chooseMenu(0, 0);
+    }
+
+    HWND control(int id) { return GetDlgItem(mainWnd()->m_hWnd, id); }
+    std::u16string box(int id) { return textOf(control(id)); }
+
+    // Where a control's centre is, in client coordinates.
+    POINT centreOf(int id)
+    {
+        RECT r;
+        GetWindowRect(control(id), &r);
+        POINT p {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(mainWnd()->m_hWnd, &p);
+        return p;
+    }
+    void clickControl(int id, int clicks = 1)
+    {
+        POINT p = centreOf(id);
+        clickClient(p.x, p.y, clicks);
+        user::pumpMessages();
+    }
+
+    // Right-clicks a key box and chooses an item of its context menu with the mouse.
+    void contextMenu(int id, int item)
+    {
+        POINT p = centreOf(id);
+        POINT origin = user::clientOriginOnSurface(*user::desktop().find(mainWnd()->m_hWnd));
+        int x = origin.x + p.x;
+        int y = origin.y + p.y;
+        m_display.mouseDown(native(), x, y, display::MouseButton::Right);
+        m_display.mouseUp(native(), x, y, display::MouseButton::Right);
+        // The popup opens at the point, moved up where it would run off the window: six items of 22
+        // pixels and two separators of 9 within a 3-pixel frame.
+        const int heights[] = {22, 9, 22, 22, 22, 22, 9, 22};
+        int popupHeight = 6;
+        for (int h : heights)
+            popupHeight += h;
+        int top = std::min(y, m_display.size(native()).height - popupHeight);
+        int itemY = top + 3;
+        for (int i = 0; i < item; ++i)
+            itemY += heights[i];
+        itemY += heights[item] / 2;
+        m_display.mouseMove(native(), x + 40, itemY);
+        m_display.mouseDown(native(), x + 40, itemY);
+        m_display.mouseUp(native(), x + 40, itemY);
+        m_display.advance(1000);
+        user::pumpMessages();
+    }
+};
+
+TEST_F(SetupPanelTest, NineControlsAtTheirPlacesWithTheDefaultKeys)
+{
+    struct Row {
+        int id;
+        const char16_t* cls;
+        const char16_t* text;
+        RECT rect;
+        DWORD style;
+    } rows[] = {
+        {IDC_LEFT_BUTTON, u"BUTTON", u"Влево", {300, 450, 360, 510}, 0x50000001},
+        {IDC_LEFT_KEY, u"EDIT", u"A", {300, 510, 360, 540}, 0x50800001},
+        {IDC_DOWN_BUTTON, u"BUTTON", u"Вниз", {360, 450, 420, 510}, 0x50000001},
+        {IDC_DOWN_KEY, u"EDIT", u"S", {360, 510, 420, 540}, 0x50800001},
+        {IDC_RIGHT_BUTTON, u"BUTTON", u"Вправо", {420, 450, 480, 510}, 0x50000001},
+        {IDC_RIGHT_KEY, u"EDIT", u"D", {420, 510, 480, 540}, 0x50800001},
+        {IDC_UP_BUTTON, u"BUTTON", u"Вверх", {360, 390, 420, 450}, 0x50000001},
+        {IDC_UP_KEY, u"EDIT", u"W", {360, 360, 420, 390}, 0x50800001},
+        {IDC_START_BUTTON, u"BUTTON", u"Начать игру", {480, 450, 580, 510}, 0x50000001},
+    };
+    for (const Row& r : rows) {
+        HWND h = control(r.id);
+        ASSERT_NE(h, nullptr) << r.id;
+        EXPECT_EQ(classOf(h), r.cls) << r.id;
+        EXPECT_EQ(textOf(h), r.text) << r.id;
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), r.style) << r.id;
+        RECT screen;
+        GetWindowRect(h, &screen);
+        POINT tl {screen.left, screen.top};
+        ScreenToClient(mainWnd()->m_hWnd, &tl);
+        EXPECT_EQ(tl.x, r.rect.left) << r.id;
+        EXPECT_EQ(tl.y, r.rect.top) << r.id;
+        EXPECT_EQ(screen.right - screen.left, r.rect.right - r.rect.left) << r.id;
+        EXPECT_EQ(screen.bottom - screen.top, r.rect.bottom - r.rect.top) << r.id;
+        EXPECT_TRUE(IsWindowVisible(h)) << r.id;
+    }
+    // Something of each control shows on the playfield where it stands.
+    EXPECT_NE(clientPixel(330, 480), 0xFFFFFFu) << "a button face";
+}
+
+TEST_F(SetupPanelTest, ACapturedKeyBecomesTheBindingAndDrivesTheTank)
+{
+    clickControl(IDC_LEFT_KEY);
+    press('Q', 0, u"q");
+    EXPECT_EQ(box(IDC_LEFT_KEY), u"Q");
+    clickControl(IDC_LEFT_BUTTON);
+    EXPECT_EQ(mainWnd()->m_keys[0], _T("Q"));
+    clickControl(IDC_START_BUTTON);
+    ASSERT_EQ(mainWnd()->m_gameRunning, 1);
+    press('A', 0, u"a");
+    EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(340, 410)) << "A is no longer bound";
+    press('Q', 0, u"q");
+    EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(330, 410));
+}
+
+TEST_F(SetupPanelTest, EveryKeyReleaseLeavesOneKeyText)
+{
+    clickControl(IDC_DOWN_KEY);
+    struct Case {
+        UINT key;
+        std::u16string typed;
+        std::u16string shown;
+    } cases[] = {
+        {'Q', u"q", u"Q"}, {VK_DELETE, u"", u"."}, {VK_LEFT, u"", u"%"}, {0x70, u"", u"p"},
+        {VK_SPACE, u" ", u" "}, {'7', u"7", u"7"}, {VK_BACK, u"", std::u16string(1, char16_t {8})},
+    };
+    for (const Case& c : cases) {
+        press(c.key, 0, c.typed);
+        EXPECT_EQ(box(IDC_DOWN_KEY), c.shown) << "key " << c.key;
+    }
+}
+
+TEST_F(SetupPanelTest, AnEmptiedBoxBindsATextThatNeverMatches)
+{
+    contextMenu(IDC_LEFT_KEY, 7); // Выделить все
+    contextMenu(IDC_LEFT_KEY, 5); // Удалить
+    EXPECT_EQ(box(IDC_LEFT_KEY), u"");
+    clickControl(IDC_LEFT_BUTTON);
+    EXPECT_TRUE(mainWnd()->m_keys[0].IsEmpty());
+    clickControl(IDC_START_BUTTON);
+    for (UINT key : {UINT {'A'}, VK_SPACE, VK_LEFT})
+        press(key);
+    EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(340, 410));
+}
+
+TEST_F(SetupPanelTest, ChangingABoxWithoutItsButtonChangesNothing)
+{
+    clickControl(IDC_RIGHT_KEY);
+    press('L', 0, u"l");
+    EXPECT_EQ(box(IDC_RIGHT_KEY), u"L");
+    clickControl(IDC_START_BUTTON);
+    EXPECT_EQ(mainWnd()->m_keys[2], _T("D"));
+    press('D', 0, u"d");
+    EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(350, 410));
+}
+
+TEST_F(SetupPanelTest, TheStartButtonHidesThePanelAndStartsTheGame)
+{
+    clickControl(IDC_UP_KEY); // a key box has the focus when the panel goes
+    clickControl(IDC_START_BUTTON);
+    for (int id : {IDC_LEFT_BUTTON, IDC_LEFT_KEY, IDC_DOWN_BUTTON, IDC_DOWN_KEY, IDC_RIGHT_BUTTON, IDC_RIGHT_KEY,
+                   IDC_UP_BUTTON, IDC_UP_KEY, IDC_START_BUTTON})
+        EXPECT_FALSE(IsWindowVisible(control(id))) << id;
+    EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "the keys reach the main window";
+    EXPECT_EQ(mainWnd()->m_endGameEnabled, 1);
+    HMENU file = GetSubMenu(mainWnd()->m_menu.m_hMenu, 0);
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_TRUE(showsOnly(IDB_TANK_UP, {340, 410})) << "the panel is gone and the tank is one step up";
+}
+
+TEST_F(SetupPanelTest, AQuickSecondClickOnADirectionButtonDoesNotRunItsActionAgain)
+{
+    clickControl(IDC_LEFT_KEY);
+    press('E', 0, u"e");
+    clickControl(IDC_LEFT_BUTTON);
+    EXPECT_EQ(mainWnd()->m_keys[0], _T("E"));
+    press('R', 0, u"r"); // the box keeps the focus: the direction button does not take it
+    EXPECT_EQ(box(IDC_LEFT_KEY), u"R");
+    clickControl(IDC_LEFT_BUTTON); // within the double-click time: the button's own press
+    EXPECT_EQ(mainWnd()->m_keys[0], _T("E"));
+    m_display.advance(1000);
+    clickControl(IDC_LEFT_BUTTON);
+    EXPECT_EQ(mainWnd()->m_keys[0], _T("R"));
+}
+
+TEST_F(SetupPanelTest, ANewGameReplacesThePanel)
+{
+    HWND oldStart = control(IDC_START_BUTTON);
+    clickControl(IDC_START_BUTTON);
+    chooseMenu(0, 1); // end the game
+    std::size_t objects = gdi::liveObjectCount();
+    chooseMenu(0, 0);
+    EXPECT_FALSE(IsWindow(oldStart));
+    int starts = 0;
+    for (HWND c = GetWindow(mainWnd()->m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        starts += GetDlgCtrlID(c) == IDC_START_BUTTON;
+    EXPECT_EQ(starts, 1) << "one panel at a time";
+    EXPECT_EQ(gdi::liveObjectCount(), objects);
+}
