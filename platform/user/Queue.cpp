@@ -67,6 +67,17 @@ bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
+// A menu loop takes input itself: it is woken after every event it may have taken, to see whether it is
+// done, with a message that does nothing.
+bool wakeMenuLoop(MSG& out)
+{
+    Desktop& d = desktop();
+    if (!d.tracker || !d.queue.empty())
+        return false;
+    out = MSG {nullptr, WM_NULL, 0, 0, d.messageTime, {0, 0}};
+    return true;
+}
+
 } // namespace
 
 // Returns the next message; with wait, blocks on the display until there is one.
@@ -92,11 +103,8 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
             return true;
         }
         if (pollDisplay()) {
-            // A menu loop takes input itself: wake it after every event so it can see whether it is done.
-            if (d.tracker && d.queue.empty()) {
-                out = MSG {nullptr, WM_NULL, 0, 0, d.messageTime, {0, 0}};
+            if (wakeMenuLoop(out))
                 return true;
-            }
             continue;
         }
         runDueTimers();
@@ -113,8 +121,11 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
             return false;
         if (!d.queue.empty() || d.quitCode)
             continue;
-        if (auto event = d.display().waitEvent(msUntilNextTimer()))
+        if (auto event = d.display().waitEvent(msUntilNextTimer())) {
             handleDisplayEvent(*event);
+            if (wakeMenuLoop(out))
+                return true;
+        }
     }
 }
 

@@ -149,6 +149,28 @@ TEST_F(FrameTest, MouseOpensThePopupAndAGrayedItemCannotBeClicked)
     EXPECT_EQ(m_frame->m_onRuns, 1);
 }
 
+TEST_F(FrameTest, AChoiceThatArrivesWhileTheMenuLoopWaitsEndsIt)
+{
+    // Input that comes one event at a time, only once the loop waits for it, as from a real display:
+    // the choosing key is the last event there is.
+    std::vector<std::pair<display::EventType, UINT>> script {
+        {display::EventType::KeyDown, VK_DOWN}, {display::EventType::KeyUp, VK_DOWN},
+        {display::EventType::KeyDown, VK_RETURN}};
+    std::size_t next = 0;
+    m_display.setStarvationHandler([&] {
+        if (next == script.size())
+            return;
+        display::Event e;
+        e.type = script[next].first;
+        e.virtualKey = static_cast<std::uint16_t>(script[next].second);
+        m_display.push(e);
+        ++next;
+    });
+    key(VK_F10);
+    user::pumpMessages();
+    EXPECT_EQ(m_frame->m_onRuns, 1);
+}
+
 TEST_F(FrameTest, ItemRefreshSetsTheStateFromTheRule)
 {
     CCmdUI cmdUI;

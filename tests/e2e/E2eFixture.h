@@ -206,7 +206,8 @@ protected:
 
     static std::string title(const std::string& window)
     {
-        std::string line = outputOf("xprop -id " + window + " _NET_WM_NAME");
+        // Read as UTF-8 ("8u"): xprop would otherwise print the bytes of non-ASCII text as octal escapes.
+        std::string line = outputOf("xprop -id " + window + " -f _NET_WM_NAME 8u _NET_WM_NAME");
         auto open = line.find('"');
         auto close = line.rfind('"');
         return open == std::string::npos || close <= open ? std::string() : line.substr(open + 1, close - open - 1);
