@@ -88,6 +88,61 @@ TEST_F(CommandsTest, AboutThenOkShowsTheAnswerBox)
     EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "the main window has the focus back";
 }
 
+TEST_F(CommandsTest, TheAboutDialogIsLaidOutInDialogUnitsOfItsFont)
+{
+    // The 8-point dialog font is 13 pixels high and its letters average 7 pixels: a dialog unit is
+    // 7/4 pixel across and 13/8 down, rounded as a multiply-divide rounds.
+    HWND main = mainWnd()->m_hWnd;
+    RECT client {};
+    RECT button {};
+    RECT text {};
+    std::u16string buttonText;
+    m_display.setStarvationHandler([&] {
+        HWND dialog = openBox(main);
+        if (!dialog || client.right)
+            return;
+        GetClientRect(dialog, &client);
+        auto place = [dialog](HWND control) {
+            RECT r;
+            GetWindowRect(control, &r);
+            POINT tl {r.left, r.top};
+            ScreenToClient(dialog, &tl);
+            return RECT {tl.x, tl.y, tl.x + (r.right - r.left), tl.y + (r.bottom - r.top)};
+        };
+        button = place(GetDlgItem(dialog, IDOK));
+        buttonText = textOf(GetDlgItem(dialog, IDOK));
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (GetDlgCtrlID(c) != IDOK)
+                text = place(c);
+        key(VK_ESCAPE);
+    });
+    PostMessageW(main, WM_COMMAND, ID_HELP_ABOUT, 0);
+    user::pumpMessages();
+    using gdi::operator==;
+    EXPECT_TRUE(client == (RECT {0, 0, 541, 286})) << client.right << " x " << client.bottom;
+    EXPECT_TRUE(button == (RECT {441, 252, 529, 275})) << button.left << "," << button.top << " " << button.right << ","
+                                                      << button.bottom;
+    EXPECT_TRUE(text == (RECT {67, 128, 463, 143})) << text.left << "," << text.top << " " << text.right << ","
+                                                    << text.bottom;
+    EXPECT_EQ(buttonText, u"ОК");
+}
+
+TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
+{
+    std::vector<BoxSeen> seen = runWithBoxes(ID_GAME_EXIT, {VK_RETURN});
+    ASSERT_EQ(seen.size(), 1u);
+    const BoxSeen& box = seen[0];
+    // Room for the icon, the text and the caption beside the desktop's close box; the OK button below.
+    HDC hdc = CreateCompatibleDC(nullptr);
+    SIZE caption {};
+    GetTextExtentPoint32W(hdc, u"Благодарим за игру!", 19, &caption);
+    DeleteDC(hdc);
+    EXPECT_GE(box.client.right, caption.cx + 60);
+    EXPECT_LT(box.client.right, 400) << "a short text makes a small box";
+    EXPECT_LT(box.client.bottom, 200);
+    EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), u"OK"), box.texts.end());
+}
+
 TEST_F(CommandsTest, AboutThenEscapeShowsNothing)
 {
     std::vector<BoxSeen> seen = runWithBoxes(ID_HELP_ABOUT, {VK_ESCAPE, VK_RETURN});
