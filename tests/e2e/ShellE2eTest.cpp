@@ -45,6 +45,18 @@ TEST_F(GameE2eTest, TheMenuOpensByKeyboardAndCloses)
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); })) << "Esc closes it";
 }
 
+TEST_F(GameE2eTest, AltAloneEntersTheMenuBarAndArrowsWalkIt)
+{
+    xdo("key alt");
+    xdo("key Right");
+    xdo("key Left");
+    xdo("key Down");
+    EXPECT_TRUE(waitFor(popupShown)) << "Alt, then the arrows, open the File popup";
+    xdo("key Escape");
+    xdo("key Escape");
+    EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
+}
+
 TEST_F(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
 {
     clickWindow(20, 10);
