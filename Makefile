@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 GENERATOR  := -G Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure run test sanitize bench clean
+.PHONY: all deps configure run test sanitize bench install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,6 +33,14 @@ sanitize: deps
 
 bench: deps all
 	$(BUILD)/bench/brantor_bench
+
+# Installs the game under PREFIX (below DESTDIR when that is set), as CMake's install does.
+install: deps all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the game, in $(BUILD); it installs to /usr.
+package: deps all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -7,6 +7,7 @@ packages=(
     libsdl2-dev libfreetype-dev libpng-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick
+    appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()
