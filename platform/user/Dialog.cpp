@@ -265,7 +265,8 @@ void centreOver(HWND dialog, HWND owner)
 
 void runModalLoop(HWND dialog, const bool& done)
 {
-    while (!done && IsWindow(dialog)) {
+    // Closing the owner destroys the dialog and its state with it: the window is tested before the flag.
+    while (IsWindow(dialog) && !done) {
         MSG msg;
         if (!GetMessageW(&msg, nullptr, 0, 0)) {
             // The quit message belongs to the outer loop.
