@@ -98,8 +98,10 @@ void CMainWnd::OnEndGame()
 void CMainWnd::OnExit()
 {
     MessageBox(_T("Всего хорошего!"), _T("Благодарим за игру!"), MB_ICONINFORMATION);
-    // Closing the main window deletes this object: nothing of it is touched after the send.
-    AfxGetMainWnd()->SendMessage(WM_CLOSE);
+    // Closing the main window deletes this object: nothing of it is touched after the send. The desktop
+    // may have closed it already while the box was up.
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_CLOSE);
 }
 
 void CMainWnd::OnAbout()
