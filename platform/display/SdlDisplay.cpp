@@ -1,4 +1,5 @@
 #include "SdlDisplay.h"
+#include "X11Errors.h"
 
 #include "KeyMap.h"
 #include "Utf8.h"
@@ -41,6 +42,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window system decides when the program ends, not the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    tolerateDestroyedWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();
