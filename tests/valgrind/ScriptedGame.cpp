@@ -1,0 +1,227 @@
+// A whole game through the real input path on the memory display, for valgrind to watch: a new game
+// from the menu, a captured and bound key, every direction up to its edge, the end of the game, a
+// second game, the About dialog with its answer box, and Exit with its farewell box. Returns 0 when
+// every step did what a player would see it do.
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "Desktop.h"
+#include "Dialog.h"
+#include "Edit.h"
+#include "MainWnd.h"
+#include "MemoryDisplay.h"
+#include "Menu.h"
+#include "MyApp.h"
+#include "Tank.h"
+
+namespace {
+
+class ScriptedGame {
+public:
+    int run()
+    {
+        m_display.setStarvationHandler([this] { answerWaiting(); });
+        user::initialize(m_display);
+        try {
+            if (!theApp.InitInstance())
+                return failed("the program did not start");
+            user::pumpMessages();
+            play();
+        } catch (const display::InputStarved& e) {
+            failed(std::string("the program waited for input the script does not give: ") + e.what());
+        }
+        if (CWnd* main = AfxGetMainWnd())
+            main->DestroyWindow();
+        user::shutdown();
+        if (m_failures == 0)
+            std::printf("scripted game: every step as expected\n");
+        return m_failures == 0 ? 0 : 1;
+    }
+
+private:
+    CMainWnd* mainWnd() { return static_cast<CMainWnd*>(AfxGetMainWnd()); }
+    user::Window* mainWindow() { return user::desktop().find(mainWnd()->m_hWnd); }
+
+    int failed(const std::string& what)
+    {
+        std::fprintf(stderr, "scripted game: %s\n", what.c_str());
+        ++m_failures;
+        return 1;
+    }
+
+    bool expect(bool condition, const std::string& what)
+    {
+        if (!condition)
+            failed(what);
+        return condition;
+    }
+
+    bool inState(int newGame, int endGame, int running)
+    {
+        CMainWnd* w = mainWnd();
+        return w && w->m_newGameEnabled == newGame && w->m_endGameEnabled == endGame && w->m_gameRunning == running;
+    }
+
+    // A click at a point of a native window, apart in time from the one before so it is no double click.
+    void click(display::WindowId id, int x, int y)
+    {
+        m_display.advance(1000);
+        m_display.mouseDown(id, x, y);
+        m_display.mouseUp(id, x, y);
+    }
+
+    void clickClient(int x, int y)
+    {
+        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        click(mainWindow()->native, origin.x + x, origin.y + y);
+        user::pumpMessages();
+    }
+
+    void press(UINT vk, std::u16string typed = {})
+    {
+        m_display.keyDown(static_cast<std::uint16_t>(vk));
+        if (!typed.empty())
+            m_display.text(typed);
+        m_display.keyUp(static_cast<std::uint16_t>(vk));
+    }
+
+    // An item of a popup of the menu bar, with the mouse: its title, then the item.
+    void chooseMenu(int popup, int item)
+    {
+        user::Window* w = mainWindow();
+        user::layoutMenuBar(*w);
+        RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
+        int x = title.left + 10;
+        int y = 20 + 3 + 22 * item + 11;
+        click(w->native, x, 10);
+        m_display.mouseMove(w->native, x + 30, y);
+        click(w->native, x + 30, y);
+        user::pumpMessages();
+    }
+
+    // The dialog or box open over the main window, if any.
+    HWND openBox()
+    {
+        CWnd* main = AfxGetMainWnd();
+        for (HWND h : user::desktop().topLevels()) {
+            if ((!main || h != main->m_hWnd) && IsWindowVisible(h))
+                return h;
+        }
+        return nullptr;
+    }
+
+    std::u16string textOf(HWND hwnd)
+    {
+        char16_t buffer[256] = {};
+        GetWindowTextW(hwnd, buffer, 256);
+        return buffer;
+    }
+
+    // A box waits for its answer: the next one the script holds, for a box of the caption it expects.
+    void answerWaiting()
+    {
+        if (m_answers.empty())
+            return;
+        Answer next = m_answers.front();
+        m_answers.pop_front();
+        HWND box = openBox();
+        if (!expect(box && textOf(box) == next.caption, "a box or dialog with the expected caption waits"))
+            return;
+        next.answer(box);
+    }
+
+    // Clicks the box's OK button where the player sees it.
+    void clickOk(HWND box)
+    {
+        user::Window* button = user::desktop().find(GetDlgItem(box, IDOK));
+        user::Window* top = user::desktop().find(box);
+        if (!expect(button && top, "the box has its OK button"))
+            return;
+        RECT r = user::windowRectOnSurface(*button);
+        click(top->native, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    // Presses a key bound to a direction until the tank stands still against its edge.
+    void moveToEdge(UINT vk, const char* edge, bool (*reached)(CPoint, const CRect&))
+    {
+        CRect client;
+        mainWnd()->GetClientRect(&client);
+        for (int i = 0; i < 1000 && !reached(mainWnd()->m_tank->m_position, client); ++i) {
+            press(vk);
+            user::pumpMessages();
+        }
+        CPoint p = mainWnd()->m_tank->m_position;
+        expect(reached(p, client), std::string("the tank reached the ") + edge + " edge");
+        press(vk);
+        user::pumpMessages();
+        expect(mainWnd()->m_tank->m_position == p, std::string("the tank stays at the ") + edge + " edge");
+    }
+
+    void play()
+    {
+        chooseMenu(0, 0);
+        expect(inState(0, 0, 0), "a new game shows the setup panel");
+
+        // Capture Q in the left key box and bind it with the left button.
+        clickClient(330, 525);
+        press('Q', u"q");
+        user::pumpMessages();
+        CString captured;
+        mainWnd()->m_leftKeyEdit->GetWindowText(captured);
+        expect(captured == CString(_T("Q")), "the left key box shows the captured key");
+        clickClient(330, 480);
+        expect(mainWnd()->m_keys[0] == CString(_T("Q")), "the left button binds the captured key");
+
+        clickClient(530, 480);
+        expect(inState(0, 1, 1), "the start button starts the game");
+        expect(mainWnd()->m_tank->m_position == CPoint(340, 410), "the first step goes up");
+
+        moveToEdge('Q', "left", [](CPoint p, const CRect&) { return p.x == 0; });
+        moveToEdge('W', "top", [](CPoint p, const CRect&) { return p.y == 0; });
+        moveToEdge('D', "right", [](CPoint p, const CRect& rc) { return p.x == rc.right - 50; });
+        moveToEdge('S', "bottom", [](CPoint p, const CRect& rc) { return p.y == rc.bottom - 50; });
+
+        chooseMenu(0, 1);
+        expect(inState(1, 0, 0), "the end of the game enables a new one");
+
+        chooseMenu(0, 0);
+        clickClient(530, 480);
+        expect(inState(0, 1, 1), "a second game runs");
+        CPoint start = mainWnd()->m_tank->m_position;
+        press('A');
+        user::pumpMessages();
+        expect(mainWnd()->m_tank->m_position == CPoint(start.x - 10, start.y), "the second game plays with A again");
+
+        // About: its OK button, then the answer box's.
+        m_answers.push_back({u"Dialog", [this](HWND box) { clickOk(box); }});
+        m_answers.push_back({u"Пользователь выбрал:", [this](HWND box) { clickOk(box); }});
+        chooseMenu(1, 0);
+        expect(m_answers.empty() && !openBox(), "About and its answer box were both answered and are gone");
+
+        // Exit: the farewell box, then the program ends.
+        m_answers.push_back({u"Благодарим за игру!", [this](HWND box) { clickOk(box); }});
+        chooseMenu(0, 2);
+        expect(m_answers.empty(), "the farewell box was shown");
+        expect(AfxGetMainWnd() == nullptr && user::desktop().topLevels().empty(), "Exit ends the program");
+    }
+
+    struct Answer {
+        std::u16string caption;
+        std::function<void(HWND)> answer;
+    };
+
+    display::MemoryDisplay m_display;
+    std::deque<Answer> m_answers;
+    int m_failures = 0;
+};
+
+} // namespace
+
+int main()
+{
+    ScriptedGame game;
+    return game.run();
+}
