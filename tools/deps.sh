@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang pkg-config make
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config make
     libsdl2-dev libfreetype-dev libpng-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick

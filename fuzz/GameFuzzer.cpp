@@ -1,0 +1,586 @@
+// Random input against the whole program on the memory display. The bytes decode into input events
+// (FuzzInput.h) that are fed one action at a time, modal loops included, and after every action the
+// things that must always hold are checked: the program answers, drawing objects stay bounded, the
+// tank moves only by its step rule, and the game's flags form one of its four states.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "Desktop.h"
+#include "Direction.h"
+#include "FuzzInput.h"
+#include "Gdi.h"
+#include "MainWnd.h"
+#include "MemoryDisplay.h"
+#include "Menu.h"
+#include "MyApp.h"
+#include "Tank.h"
+
+namespace {
+
+constexpr std::size_t kMaxActions = 4000;
+constexpr int kMaxPrograms = 8;
+// Esc and close events offered to modal loops once the input is spent, before the run is ended.
+constexpr int kUnwindLimit = 32;
+constexpr std::size_t kMaxLiveObjects = 200;
+// A window of the largest size holds a quarter of a gigabyte and takes a second to fill: a few large
+// windows per input are enough to find their faults, more would only slow the search down.
+constexpr long long kLargeArea = 1024LL * 1024LL;
+constexpr int kMaxLargeResizes = 2;
+constexpr int kMaxSide = display::MemoryDisplay::kMaxSide;
+
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "GameFuzzer: %s\n", what.c_str());
+    std::fflush(stderr);
+    __builtin_trap();
+}
+
+// BRANTOR_FUZZ_TRACE=1 prints what each check saw, to follow a reproduced input step by step.
+const bool g_trace = std::getenv("BRANTOR_FUZZ_TRACE") != nullptr;
+
+std::string pointText(CPoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+class InputReader {
+public:
+    explicit InputReader(std::span<const std::uint8_t> data)
+        : m_data(data)
+    {
+    }
+
+    bool done() const { return m_at >= m_data.size(); }
+    std::uint8_t byte() { return m_at < m_data.size() ? m_data[m_at++] : 0; }
+
+    std::uint16_t word()
+    {
+        unsigned lo = byte();
+        unsigned hi = byte();
+        return static_cast<std::uint16_t>(lo | (hi << 8));
+    }
+
+    std::uint32_t dword()
+    {
+        std::uint32_t lo = word();
+        std::uint32_t hi = word();
+        return lo | (hi << 16);
+    }
+
+    std::u16string units(std::size_t count)
+    {
+        std::u16string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text.push_back(static_cast<char16_t>(word()));
+        return text;
+    }
+
+private:
+    std::span<const std::uint8_t> m_data;
+    std::size_t m_at = 0;
+};
+
+// The step rule, applied to one direction.
+CPoint stepRule(int d, CPoint p, long long w, long long h, const CRect& rc)
+{
+    long long x = p.x;
+    long long y = p.y;
+    switch (d) {
+    case DirLeft:
+        x = x - 10 > rc.left ? x - 10 : 0;
+        break;
+    case DirDown:
+        y = y + h + 10 < rc.bottom ? y + 10 : rc.bottom - h;
+        break;
+    case DirRight:
+        x = x + w + 10 < rc.right ? x + 10 : rc.right - w;
+        break;
+    case DirUp:
+        y = y - 10 > rc.top ? y - 10 : 0;
+        break;
+    default:
+        break;
+    }
+    return CPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+// A key press tries the four bindings in order, each at most once, so one action moves the tank by
+// some ordered subset of left, down, right, up: each step changes one coordinate by ten or snaps it to
+// an edge. Where the key has one binding this is the plain rule: one coordinate by ten, an edge, or
+// nothing at all.
+bool reachableByOnePress(CPoint from, CPoint to, long long w, long long h, const CRect& rc)
+{
+    for (int subset = 0; subset < 16; ++subset) {
+        CPoint p = from;
+        for (int i = 0; i < 4; ++i) {
+            if (subset & (1 << i))
+                p = stepRule(i + 1, p, w, h, rc);
+        }
+        if (p == to)
+            return true;
+    }
+    return false;
+}
+
+class GameRun {
+public:
+    explicit GameRun(std::span<const std::uint8_t> data)
+        : m_in(data)
+    {
+    }
+
+    void run()
+    {
+        startProgram();
+        for (;;) {
+            if (!AfxGetMainWnd()) {
+                endProgram();
+                if (m_in.done() || m_programs >= kMaxPrograms)
+                    return;
+                startProgram();
+            }
+            if (m_in.done() || m_actions >= kMaxActions)
+                break;
+            nextAction();
+            if (!pump())
+                break;
+            check();
+            if (user::initialized() && user::desktop().tracker)
+                fail("a menu loop is still open after the messages were pumped");
+        }
+        finish();
+    }
+
+private:
+    struct Seen {
+        bool tank = false;
+        bool newGameEnabled = true;
+        CPoint position;
+    };
+
+    CMainWnd* mainWnd() const { return static_cast<CMainWnd*>(AfxGetMainWnd()); }
+
+    void startProgram()
+    {
+        ++m_programs;
+        m_display = std::make_unique<display::MemoryDisplay>();
+        m_display->setStarvationHandler([this] { starved(); });
+        user::initialize(*m_display);
+        if (!theApp.InitInstance())
+            fail("the program did not start");
+        m_seen = {};
+        if (pump())
+            check();
+    }
+
+    // The main window is gone: the program has ended, and with it every window it made.
+    void endProgram()
+    {
+        if (!user::initialized())
+            return;
+        if (!user::desktop().topLevels().empty())
+            fail(std::to_string(user::desktop().topLevels().size()) + " windows outlived the main window");
+        user::shutdown();
+        m_display.reset();
+    }
+
+    void finish()
+    {
+        if (user::initialized()) {
+            if (CWnd* main = AfxGetMainWnd())
+                main->DestroyWindow();
+            user::shutdown();
+        }
+        m_display.reset();
+    }
+
+    // False once the program waited for input that was never given: the end of the run.
+    bool pump()
+    {
+        try {
+            user::pumpMessages();
+            return true;
+        } catch (const display::InputStarved&) {
+            m_starvedOut = true;
+            return false;
+        }
+    }
+
+    // The program waits on an empty queue, inside a menu loop, a dialog or a message box: the previous
+    // action has been handled, so check, then give it the next one.
+    void starved()
+    {
+        if (m_starvedOut)
+            return;
+        check();
+        while (m_display->pendingEvents() == 0 && !m_in.done() && m_actions < kMaxActions)
+            nextAction();
+        if (m_display->pendingEvents() == 0 && m_unwound < kUnwindLimit)
+            unwindOne();
+    }
+
+    // Leaves whatever is modal: Esc for a menu, the close box for a dialog or a box, Esc again where the
+    // close box did nothing.
+    void unwindOne()
+    {
+        bool closeBox = m_unwound++ % 2 == 0;
+        if (g_trace)
+            std::fprintf(stderr, "unwinding with %s\n", closeBox ? "a close box" : "Esc");
+        if (closeBox && !user::desktop().tracker) {
+            CWnd* main = AfxGetMainWnd();
+            for (HWND h : user::desktop().topLevels()) {
+                user::Window* w = user::desktop().find(h);
+                if (w && w->native && (!main || h != main->m_hWnd)) {
+                    m_display->close(w->native);
+                    return;
+                }
+            }
+        }
+        m_display->keyDown(static_cast<std::uint16_t>(VK_ESCAPE));
+        m_display->keyUp(static_cast<std::uint16_t>(VK_ESCAPE));
+    }
+
+    void check()
+    {
+        if (!user::initialized())
+            return;
+        std::size_t live = gdi::liveObjectCount();
+        if (live > kMaxLiveObjects)
+            fail(std::to_string(live) + " drawing objects are alive");
+        CMainWnd* main = mainWnd();
+        if (!main) {
+            m_seen = {};
+            if (g_trace)
+                std::fprintf(stderr, "action %zu: no main window\n", m_actions);
+            return;
+        }
+        int n = main->m_newGameEnabled;
+        int e = main->m_endGameEnabled;
+        int r = main->m_gameRunning;
+        bool idleOrEnded = n == 1 && e == 0 && r == 0;
+        bool setup = n == 0 && e == 0 && r == 0;
+        bool running = n == 0 && e == 1 && r == 1;
+        if (!idleOrEnded && !setup && !running)
+            fail("the flags new game " + std::to_string(n) + ", end game " + std::to_string(e) + ", running " +
+                 std::to_string(r) + " are no state of the game");
+        Tank* tank = main->m_tank;
+        if (running && !tank)
+            fail("a game runs without a tank");
+        // Only from setup or a running game is the tank the one seen last time.
+        if (running && m_seen.tank && !m_seen.newGameEnabled) {
+            CRect rc;
+            main->GetClientRect(&rc);
+            BITMAP bmp {};
+            tank->m_image.GetBitmap(&bmp);
+            if (!reachableByOnePress(m_seen.position, tank->m_position, bmp.bmWidth, bmp.bmHeight, rc))
+                fail("the tank went from " + pointText(m_seen.position) + " to " + pointText(tank->m_position) +
+                     " in a client area of " + std::to_string(rc.right) + " x " + std::to_string(rc.bottom) +
+                     ", which no steps of one key press reach");
+        }
+        m_seen = {tank != nullptr, n == 1, tank ? tank->m_position : CPoint()};
+        if (g_trace) {
+            CRect rc;
+            main->GetClientRect(&rc);
+            std::fprintf(stderr, "action %zu: flags %d%d%d, tank %s, client %d x %d, %zu windows, menu %s, %zu objects\n",
+                         m_actions, n, e, r, tank ? pointText(tank->m_position).c_str() : "none", rc.right, rc.bottom,
+                         user::desktop().topLevels().size(), user::desktop().tracker ? "open" : "closed", live);
+        }
+    }
+
+    display::WindowId mainNative() const
+    {
+        CMainWnd* main = mainWnd();
+        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
+        return w ? w->native : 0;
+    }
+
+    display::WindowId target(std::uint8_t selector) const
+    {
+        const std::vector<display::WindowId>& stack = m_display->stacking();
+        switch (selector) {
+        case static_cast<std::uint8_t>(fuzz::Target::Main):
+            if (display::WindowId id = mainNative())
+                return id;
+            break;
+        case static_cast<std::uint8_t>(fuzz::Target::Unknown):
+            return 0xFFFF;
+        case static_cast<std::uint8_t>(fuzz::Target::Top):
+            break;
+        default:
+            if (!stack.empty())
+                return stack[(selector - static_cast<unsigned>(fuzz::Target::Indexed)) % stack.size()];
+            break;
+        }
+        return stack.empty() ? 0 : stack.front();
+    }
+
+    // The main window's client origin in its window coordinates.
+    display::Point clientOrigin() const
+    {
+        CMainWnd* main = mainWnd();
+        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
+        if (!w)
+            return {0, 0};
+        POINT o = user::clientOriginOnSurface(*w);
+        return {o.x, o.y};
+    }
+
+    display::Point place(display::WindowId id)
+    {
+        auto kind = static_cast<fuzz::Place>(m_in.byte() % static_cast<unsigned>(fuzz::Place::Count));
+        display::Point origin = clientOrigin();
+        switch (kind) {
+        case fuzz::Place::MenuBar: {
+            int x = m_in.byte();
+            return {x, m_in.byte() % 20};
+        }
+        case fuzz::Place::Popup: {
+            int x = m_in.byte();
+            return {x, 20 + m_in.byte()};
+        }
+        case fuzz::Place::Panel: {
+            // Client 290..590 by 350..550: the panel and a margin of ten pixels round it.
+            int x = 290 + m_in.byte() * 300 / 256;
+            int y = 350 + m_in.byte() * 200 / 256;
+            return {origin.x + x, origin.y + y};
+        }
+        case fuzz::Place::Client: {
+            int x = static_cast<std::int16_t>(m_in.word());
+            int y = static_cast<std::int16_t>(m_in.word());
+            return {origin.x + x, origin.y + y};
+        }
+        case fuzz::Place::Window: {
+            display::Size size = m_display->size(id);
+            int x = static_cast<int>(m_in.word() % (static_cast<unsigned>(size.width) + 1));
+            int y = static_cast<int>(m_in.word() % (static_cast<unsigned>(size.height) + 1));
+            return {x, y};
+        }
+        default: {
+            int x = static_cast<int>(m_in.dword());
+            return {x, static_cast<int>(m_in.dword())};
+        }
+        }
+    }
+
+    static display::MouseButton button(std::uint8_t b)
+    {
+        switch (b % 3) {
+        case 1:
+            return display::MouseButton::Right;
+        case 2:
+            return display::MouseButton::Middle;
+        default:
+            return display::MouseButton::Left;
+        }
+    }
+
+    void key(display::EventType type)
+    {
+        std::uint16_t vk = m_in.byte();
+        auto mods = static_cast<std::uint16_t>(m_in.byte() & 0x3F);
+        std::uint8_t flags = m_in.byte();
+        std::uint16_t scan = m_in.byte();
+        if (flags & fuzz::kKeyWide)
+            vk = static_cast<std::uint16_t>(vk | (m_in.byte() << 8));
+        bool repeat = flags & fuzz::kKeyRepeat;
+        bool extended = flags & fuzz::kKeyExtended;
+        if (type == display::EventType::KeyDown)
+            m_display->keyDown(vk, scan, extended, repeat, mods);
+        else
+            m_display->keyUp(vk, scan, extended, repeat, mods);
+    }
+
+    void keyPress()
+    {
+        std::uint16_t vk = m_in.byte();
+        auto mods = static_cast<std::uint16_t>(m_in.byte() & 0x3F);
+        std::uint8_t flags = m_in.byte();
+        std::uint16_t scan = m_in.byte();
+        if (flags & fuzz::kKeyWide)
+            vk = static_cast<std::uint16_t>(vk | (m_in.byte() << 8));
+        bool extended = flags & fuzz::kKeyExtended;
+        std::u16string typed = m_in.units(m_in.byte() % 5);
+        m_display->keyDown(vk, scan, extended, false, mods);
+        if (!typed.empty())
+            m_display->text(typed);
+        m_display->keyUp(vk, scan, extended, false, mods);
+    }
+
+    void click(bool twice)
+    {
+        display::WindowId id = target(m_in.byte());
+        display::Point p = place(id);
+        display::MouseButton b = button(m_in.byte());
+        auto mods = static_cast<std::uint16_t>(m_in.byte() & 0x3F);
+        m_display->mouseDown(id, p.x, p.y, b, 1, mods);
+        m_display->mouseUp(id, p.x, p.y, b, 1, mods);
+        if (!twice)
+            return;
+        m_display->advance(m_in.byte() % 101);
+        m_display->mouseDown(id, p.x, p.y, b, 2, mods);
+        m_display->mouseUp(id, p.x, p.y, b, 2, mods);
+    }
+
+    void drag()
+    {
+        display::WindowId id = target(m_in.byte());
+        display::Point from = place(id);
+        display::Point to = place(id);
+        int steps = m_in.byte() % 5;
+        display::MouseButton b = button(m_in.byte());
+        m_display->mouseDown(id, from.x, from.y, b);
+        for (int i = 1; i <= steps; ++i) {
+            long long x = from.x + (static_cast<long long>(to.x) - from.x) * i / (steps + 1);
+            long long y = from.y + (static_cast<long long>(to.y) - from.y) * i / (steps + 1);
+            m_display->mouseMove(id, static_cast<int>(x), static_cast<int>(y));
+        }
+        m_display->mouseMove(id, to.x, to.y);
+        m_display->mouseUp(id, to.x, to.y, b);
+    }
+
+    void resize()
+    {
+        display::WindowId id = target(m_in.byte());
+        auto side = [this] {
+            std::uint16_t v = m_in.word();
+            return (v & fuzz::kSideExact) ? (v & ~fuzz::kSideExact) % (kMaxSide + 1) : v % 1024;
+        };
+        int width = side();
+        int height = side();
+        if (static_cast<long long>(width) * height > kLargeArea && ++m_largeResizes > kMaxLargeResizes) {
+            width = std::min(width, 1024);
+            height = std::min(height, 1024);
+        }
+        m_display->resize(id, width, height);
+    }
+
+    // The title of a popup of the menu bar, then one of its items, as the mouse chooses them.
+    void menu()
+    {
+        unsigned popup = m_in.byte();
+        unsigned item = m_in.byte() % 8;
+        CMainWnd* main = mainWnd();
+        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
+        if (!w)
+            return;
+        user::layoutMenuBar(*w);
+        user::Menu* bar = user::findMenu(w->menu);
+        if (!bar || bar->items.empty())
+            return;
+        RECT title = bar->items[popup % bar->items.size()].rect;
+        int x = title.left + 10;
+        int y = 20 + 3 + 22 * static_cast<int>(item) + 11;
+        m_display->mouseDown(w->native, x, 10);
+        m_display->mouseUp(w->native, x, 10);
+        m_display->mouseMove(w->native, x + 30, y);
+        m_display->mouseDown(w->native, x + 30, y);
+        m_display->mouseUp(w->native, x + 30, y);
+    }
+
+    void push(display::EventType type, display::WindowId id)
+    {
+        display::Event e;
+        e.type = type;
+        e.window = id;
+        e.time = m_display->now();
+        m_display->push(e);
+    }
+
+    void nextAction()
+    {
+        ++m_actions;
+        auto action = static_cast<fuzz::Action>(m_in.byte() % static_cast<unsigned>(fuzz::Action::Count));
+        if (g_trace)
+            std::fprintf(stderr, "action %zu is of kind %d\n", m_actions, static_cast<int>(action));
+        switch (action) {
+        case fuzz::Action::KeyDown:
+            key(display::EventType::KeyDown);
+            break;
+        case fuzz::Action::KeyUp:
+            key(display::EventType::KeyUp);
+            break;
+        case fuzz::Action::KeyPress:
+            keyPress();
+            break;
+        case fuzz::Action::Text:
+            m_display->text(m_in.units(m_in.byte() % 9));
+            break;
+        case fuzz::Action::Click:
+            click(false);
+            break;
+        case fuzz::Action::DoubleClick:
+            click(true);
+            break;
+        case fuzz::Action::Drag:
+            drag();
+            break;
+        case fuzz::Action::Move: {
+            display::WindowId id = target(m_in.byte());
+            display::Point p = place(id);
+            m_display->mouseMove(id, p.x, p.y);
+            break;
+        }
+        case fuzz::Action::Wheel: {
+            display::WindowId id = target(m_in.byte());
+            display::Point p = place(id);
+            m_display->wheel(id, p.x, p.y, static_cast<std::int8_t>(m_in.byte()));
+            break;
+        }
+        case fuzz::Action::Resize:
+            resize();
+            break;
+        case fuzz::Action::Minimize:
+            m_display->minimize(target(m_in.byte()));
+            break;
+        case fuzz::Action::Restore:
+            m_display->restore(target(m_in.byte()));
+            break;
+        case fuzz::Action::Focus:
+            m_display->focus(target(m_in.byte()));
+            break;
+        case fuzz::Action::Close:
+            m_display->close(target(m_in.byte()));
+            break;
+        case fuzz::Action::Clipboard:
+            m_display->setClipboardText(m_in.units(m_in.byte() % 33));
+            break;
+        case fuzz::Action::Advance: {
+            std::uint32_t ms = m_in.word();
+            static constexpr std::uint32_t scales[] = {1, 10, 1000, 65536};
+            m_display->advance(ms * scales[m_in.byte() % 4]);
+            break;
+        }
+        case fuzz::Action::Expose:
+            push(display::EventType::Exposed, target(m_in.byte()));
+            break;
+        case fuzz::Action::Quit:
+            m_display->quit();
+            break;
+        case fuzz::Action::Menu:
+            menu();
+            break;
+        case fuzz::Action::Count:
+            break;
+        }
+    }
+
+    InputReader m_in;
+    std::unique_ptr<display::MemoryDisplay> m_display;
+    Seen m_seen;
+    std::size_t m_actions = 0;
+    int m_programs = 0;
+    int m_unwound = 0;
+    int m_largeResizes = 0;
+    bool m_starvedOut = false;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    GameRun run({data, size});
+    run.run();
+    return 0;
+}
