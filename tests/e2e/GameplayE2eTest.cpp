@@ -81,7 +81,7 @@ protected:
     void startGame()
     {
         chooseMenu(0, 0);
-        ASSERT_TRUE(waitFor([this](const display::Image& img) { return clientPixel(img, 330, 480) != 0xFFFFFF; }))
+        ASSERT_TRUE(waitFor([](const display::Image& img) { return clientPixel(img, 330, 480) != 0xFFFFFF; }))
             << "the setup panel shows";
         clickClient(530, 480);
         ASSERT_TRUE(waitForTank("tank_up", 340, 410)) << "the tank stands one step above its start";
@@ -124,7 +124,7 @@ protected:
 TEST_F(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
 {
     chooseMenu(0, 0);
-    ASSERT_TRUE(waitFor([this](const display::Image& img) { return clientPixel(img, 330, 480) != 0xFFFFFF; }));
+    ASSERT_TRUE(waitFor([](const display::Image& img) { return clientPixel(img, 330, 480) != 0xFFFFFF; }));
     // Capture Q in the left key box and bind it with "Влево".
     clickClient(330, 525);
     xdo("key q");
