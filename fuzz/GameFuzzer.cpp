@@ -580,7 +580,16 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    GameRun run({data, size});
-    run.run();
+    std::size_t before = gdi::liveObjectCount();
+    GameRun({data, size}).run();
+    std::size_t after = gdi::liveObjectCount();
+    if (after > before) {
+        // An object the window system makes once for the process's life (its font) appears on first use;
+        // one that every program forgets appears again when the same input is played once more.
+        GameRun({data, size}).run();
+        std::size_t again = gdi::liveObjectCount();
+        if (again > after)
+            fail(std::to_string(again - after) + " drawing objects outlived the program, run after run");
+    }
     return 0;
 }

@@ -230,6 +230,24 @@ std::vector<Seed> seeds()
         w.menu(1, 0).press(kReturn).advance(10);
         all.push_back({"input_ends_in_a_box", w});
     }
+    {
+        // The window changes under an open menu and an open dialog.
+        InputWriter w;
+        w.press(kF10).press(kDown).resize(40, 30).press(kDown).at(Action::Minimize, Target::Main);
+        w.at(Action::Restore, Target::Main).press(kEscape).press(kEscape).menu(1, 0).resize(8192, 10);
+        w.at(Action::Minimize, Target::Main).at(Action::Restore, Target::Top).at(Action::Close, Target::Main);
+        w.press(kReturn).menu(0, 0).at(Action::Close, Target::Main);
+        all.push_back({"windows_change_under_menus_and_dialogs", w});
+    }
+    {
+        // A selection dragged across a key box, cut and typed over, and its keyboard context menu.
+        InputWriter w;
+        w.menu(0, 0).press('E').click(kLeftBox).doubleClick(kLeftBox, 30);
+        w.press('X', 2).press('V', 2).press('Z', 2).press('A', 2).press(0x79, kShift).press(kDown).press(kReturn);
+        w.press(0x2E).press(0x08).press(0x24, kShift).press(kApps).press(kEscape).click(kLeftButton);
+        w.click(kStartButton).press('E');
+        all.push_back({"key_box_editing", w});
+    }
     return all;
 }
 
