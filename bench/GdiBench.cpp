@@ -24,6 +24,22 @@ void fill(benchmark::State& state, int width, int height)
     DeleteDC(dc);
 }
 
+// The same fill when every pixel changes: black and white in turn.
+void fillChanging(benchmark::State& state, int width, int height)
+{
+    gdi::Surface surface(width, height);
+    HDC dc = gdi::createSurfaceDC(&surface, {0, 0}, gdi::Region(RECT {0, 0, width, height}));
+    bool white = true;
+    for (auto _ : state) {
+        PatBlt(dc, 0, 0, width, height, white ? WHITENESS : BLACKNESS);
+        white = !white;
+        benchmark::DoNotOptimize(surface.row(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * width * height * 4);
+    DeleteDC(dc);
+}
+
 void fillFloor(benchmark::State& state, int width, int height)
 {
     std::vector<std::uint32_t> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -78,6 +94,7 @@ const bool kRegistered = [] {
     for (const auto& size : sizes) {
         std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
         benchmark::RegisterBenchmark(("Fill/" + name).c_str(), fill, size[0], size[1]);
+        benchmark::RegisterBenchmark(("FillChanging/" + name).c_str(), fillChanging, size[0], size[1]);
         benchmark::RegisterBenchmark(("Floor/" + name).c_str(), fillFloor, size[0], size[1]);
     }
     benchmark::RegisterBenchmark("Copy/50x50", copy);
