@@ -2,7 +2,9 @@
 
 #include "Input.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "Desktop.h"
 #include "Focus.h"
@@ -15,6 +17,13 @@ namespace user {
 namespace {
 
 constexpr DWORD kDoubleClickTime = 500;
+
+// A point of an event may be anything: sums with it are widened and pinned at the 32-bit range's edge.
+LONG pinned(long long v)
+{
+    return static_cast<LONG>(
+        std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
 
 LPARAM keyParam(const display::Event& e, bool down, bool previouslyDown, bool alt)
 {
@@ -139,7 +148,8 @@ void handleMouse(const display::Event& e)
     if (!top)
         return;
     POINT p {e.position.x, e.position.y};
-    POINT screen {top->rect.left + p.x, top->rect.top + p.y};
+    POINT screen {pinned(static_cast<long long>(top->rect.left) + p.x),
+                  pinned(static_cast<long long>(top->rect.top) + p.y)};
     d.messagePos = screen;
 
     if (e.type == display::EventType::MouseWheel) {
@@ -193,8 +203,9 @@ void handleMouse(const display::Event& e)
         const Desktop::Click& last = d.lastClick;
         int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
         doubleClick = !last.wasDouble && last.hwnd == target && last.button == buttonId &&
-                      e.time - last.time <= kDoubleClickTime && std::abs(screen.x - last.position.x) <= half &&
-                      std::abs(screen.y - last.position.y) <= half;
+                      e.time - last.time <= kDoubleClickTime &&
+                      std::llabs(static_cast<long long>(screen.x) - last.position.x) <= half &&
+                      std::llabs(static_cast<long long>(screen.y) - last.position.y) <= half;
         d.lastClick = {target, buttonId, e.time, screen, doubleClick};
     }
     UINT message = buttonMessage(e.button, down, doubleClick);

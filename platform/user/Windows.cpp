@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Caret.h"
 #include "Desktop.h"
@@ -536,6 +537,17 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     return TRUE;
 }
 
+namespace {
+
+// Points may be anything: sums with them are widened and pinned at the 32-bit range's edge.
+LONG pinned(long long v)
+{
+    return static_cast<LONG>(
+        std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+
+} // namespace
+
 BOOL ClientToScreen(HWND hwnd, POINT* point)
 {
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
@@ -544,8 +556,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
     Window* top = desktop().topLevelOf(*w);
     user::syncTopLevelPosition(*top);
     POINT origin = user::clientOriginOnSurface(*w);
-    point->x += top->rect.left + origin.x;
-    point->y += top->rect.top + origin.y;
+    point->x = pinned(static_cast<long long>(point->x) + top->rect.left + origin.x);
+    point->y = pinned(static_cast<long long>(point->y) + top->rect.top + origin.y);
     return TRUE;
 }
 
@@ -556,8 +568,8 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
     POINT zero {0, 0};
     if (!ClientToScreen(hwnd, &zero))
         return FALSE;
-    point->x -= zero.x;
-    point->y -= zero.y;
+    point->x = pinned(static_cast<long long>(point->x) - zero.x);
+    point->y = pinned(static_cast<long long>(point->y) - zero.y);
     return TRUE;
 }
 
