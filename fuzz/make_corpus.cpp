@@ -58,6 +58,15 @@ public:
 
     InputWriter& click(ClientPoint p, std::uint8_t button = 0) { return clickAt(Action::Click, p, button); }
 
+    // A press at any 32-bit window coordinates, a quick second one, and a drag between them.
+    InputWriter& wildPresses(std::uint32_t x, std::uint32_t y)
+    {
+        put(Action::DoubleClick).put(Target::Main).put(Place::Wild).dword(x).dword(y).put(0).put(0).put(50);
+        put(Action::Drag).put(Target::Main).put(Place::Wild).dword(x).dword(y);
+        put(Place::Wild).dword(~x).dword(~y).put(3).put(1);
+        return *this;
+    }
+
     InputWriter& doubleClick(ClientPoint p, std::uint8_t gap)
     {
         clickAt(Action::DoubleClick, p, 0);
@@ -115,6 +124,12 @@ private:
         m_bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
         m_bytes.push_back(static_cast<std::uint8_t>(value >> 8));
         return *this;
+    }
+
+    InputWriter& dword(std::uint32_t value)
+    {
+        word(static_cast<std::uint16_t>(value & 0xFFFF));
+        return word(static_cast<std::uint16_t>(value >> 16));
     }
 
     InputWriter& clickAt(Action kind, ClientPoint p, std::uint8_t button)
@@ -247,6 +262,13 @@ std::vector<Seed> seeds()
         w.press(0x2E).press(0x08).press(0x24, kShift).press(kApps).press(kEscape).click(kLeftButton);
         w.click(kStartButton).press('E');
         all.push_back({"key_box_editing", w});
+    }
+    {
+        // Presses at the ends of the coordinate range, and one at each end in quick succession.
+        InputWriter w;
+        w.menu(0, 0).wildPresses(0x7FFFFFFF, 0x7FFFFFFF).wildPresses(0x80000000, 0x80000000);
+        w.wildPresses(0x88776655, 0x11223344).click(kStartButton).wildPresses(0xFFFFFFFF, 0x7FFFFFF0).press('D');
+        all.push_back({"points_at_the_ends_of_the_range", w});
     }
     return all;
 }
