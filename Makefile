@@ -42,14 +42,15 @@ install: deps all
 package: deps all
 	cd $(BUILD) && cpack -G DEB
 
-# The whole program under random input with the sanitizers: the seed corpus, then a minute of search.
-# New inputs and crash files stay in the build folder.
+# The whole program under random input with the sanitizers: the seed corpus, then a minute of search
+# from it, as in CI. New inputs and crash files stay in the build folder.
 FUZZ_BUILD ?= build-fuzz
 .PHONY: fuzz
 fuzz:
 	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
 	    -DBRANTOR_FUZZ=ON -DBRANTOR_SANITIZE=ON -DBRANTOR_TESTS=OFF -DBRANTOR_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target brantor_fuzz
+	rm -rf $(FUZZ_BUILD)/corpus
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -rss_limit_mb=4096 -timeout=20 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    fuzz/corpus/*
