@@ -147,8 +147,7 @@ public:
             if (!pump())
                 break;
             check();
-            if (user::initialized() && user::desktop().tracker)
-                fail("a menu loop is still open after the messages were pumped");
+            checkNothingModal();
         }
         finish();
     }
@@ -242,6 +241,22 @@ private:
         m_display->keyUp(static_cast<std::uint16_t>(VK_ESCAPE));
     }
 
+    // Back from the pump no modal loop runs: none of their windows is left, and the main window takes input.
+    void checkNothingModal()
+    {
+        if (!user::initialized())
+            return;
+        if (user::desktop().tracker)
+            fail("a menu loop is still open after the messages were pumped");
+        CWnd* main = AfxGetMainWnd();
+        if (!main)
+            return;
+        if (user::desktop().topLevels().size() != 1)
+            fail(std::to_string(user::desktop().topLevels().size() - 1) + " dialogs or boxes outlived their loops");
+        if (!IsWindowEnabled(main->m_hWnd))
+            fail("the main window stays disabled with nothing modal open");
+    }
+
     void check()
     {
         if (!user::initialized())
@@ -266,8 +281,8 @@ private:
             fail("the flags new game " + std::to_string(n) + ", end game " + std::to_string(e) + ", running " +
                  std::to_string(r) + " are no state of the game");
         Tank* tank = main->m_tank;
-        if (running && !tank)
-            fail("a game runs without a tank");
+        if ((running || setup) && !tank)
+            fail("a game is set up or runs without a tank");
         // Only from setup or a running game is the tank the one seen last time.
         if (running && m_seen.tank && !m_seen.newGameEnabled) {
             CRect rc;
