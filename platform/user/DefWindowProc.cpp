@@ -4,21 +4,14 @@
 #include <cstring>
 
 #include "Desktop.h"
+#include "StockFont.h"
 #include "Menu.h"
 #include "WindowClass.h"
 
 namespace user {
 
-HFONT systemFont()
-{
-    static HFONT font = [] {
-        LOGFONTW lf {};
-        lf.lfHeight = -12;
-        lf.lfWeight = FW_NORMAL;
-        return CreateFontIndirectW(&lf);
-    }();
-    return font;
-}
+// The controls' and menus' font is the drawing services' default one, a stock object.
+HFONT systemFont() { return gdi::defaultFont(); }
 
 namespace {
 
