@@ -53,9 +53,15 @@ int CMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-void CMainWnd::OnUpdateNewGame(CCmdUI* pCmdUI) { pCmdUI->Enable(m_newGameEnabled ? TRUE : FALSE); }
+void CMainWnd::OnUpdateNewGame(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_newGameEnabled ? TRUE : FALSE);
+}
 
-void CMainWnd::OnUpdateEndGame(CCmdUI* pCmdUI) { pCmdUI->Enable(m_endGameEnabled ? TRUE : FALSE); }
+void CMainWnd::OnUpdateEndGame(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_endGameEnabled ? TRUE : FALSE);
+}
 
 void CMainWnd::RefreshMenuItem(int position)
 {

@@ -1,16 +1,15 @@
 // A move as the player makes it: a key press through the window system to the finished repaint, on the
 // memory display, at the client sizes of common screens. Read it beside Floor/<W>x<H>, one plain fill of
 // the same area, measured in the same run.
-#include <benchmark/benchmark.h>
-
-#include <string>
-
 #include "Button.h"
 #include "Desktop.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "MyApp.h"
 #include "ResourceIds.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
@@ -55,7 +54,8 @@ void move(benchmark::State& state, int width, int height)
 const bool kRegistered = [] {
     for (auto [width, height] : {std::pair {800, 600}, {1920, 1080}, {3840, 2160}}) {
         std::string name = std::to_string(width) + "x" + std::to_string(height);
-        benchmark::RegisterBenchmark(("Move/" + name).c_str(), move, width, height)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Move/" + name).c_str(), move, width, height)
+            ->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();

@@ -1,14 +1,5 @@
 // The program as a whole: what reaches the real display per move, how soon the first frame is shown,
 // and what memory a long game holds.
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
-#include <cstdio>
-#include <fstream>
-#include <memory>
-#include <string>
-
 #include "Button.h"
 #include "Desktop.h"
 #include "Input.h"
@@ -17,6 +8,13 @@
 #include "MyApp.h"
 #include "ResourceIds.h"
 
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+
 namespace {
 
 // Passes everything to a display and counts the pixels presented.
@@ -24,9 +22,11 @@ class CountingDisplay : public display::Display {
 public:
     explicit CountingDisplay(std::unique_ptr<display::Display> inner)
         : m_inner(std::move(inner))
+    { }
+    display::WindowId createWindow(const display::WindowParams& p) override
     {
+        return m_inner->createWindow(p);
     }
-    display::WindowId createWindow(const display::WindowParams& p) override { return m_inner->createWindow(p); }
     void destroyWindow(display::WindowId id) override { m_inner->destroyWindow(id); }
     void setTitle(display::WindowId id, std::u16string_view t) override { m_inner->setTitle(id, t); }
     void setPosition(display::WindowId id, display::Point p) override { m_inner->setPosition(id, p); }
@@ -36,7 +36,8 @@ public:
     void show(display::WindowId id) override { m_inner->show(id); }
     void hide(display::WindowId id) override { m_inner->hide(id); }
     void raise(display::WindowId id) override { m_inner->raise(id); }
-    void present(display::WindowId id, const display::PixelView& px, std::span<const display::Rect> changed) override
+    void present(
+        display::WindowId id, const display::PixelView& px, std::span<const display::Rect> changed) override
     {
         for (const display::Rect& r : changed)
             presented += static_cast<long long>(r.width) * r.height;
@@ -112,8 +113,8 @@ void present(benchmark::State& state, int width, int height)
         pressKey(right ? 'D' : 'A');
         right = !right;
     }
-    state.counters["presented_px_per_move"] =
-        benchmark::Counter(static_cast<double>(d.presented - presentedBefore) / static_cast<double>(state.iterations()));
+    state.counters["presented_px_per_move"] = benchmark::Counter(
+        static_cast<double>(d.presented - presentedBefore) / static_cast<double>(state.iterations()));
     state.counters["window_px"] = static_cast<double>(width) * height;
     stopProgram();
 }
@@ -162,7 +163,8 @@ void longGame(benchmark::State& state)
         rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
-        state.counters["drawing_objects_growth"] = static_cast<double>(gdi::liveObjectCount()) - static_cast<double>(objects);
+        state.counters["drawing_objects_growth"]
+            = static_cast<double>(gdi::liveObjectCount()) - static_cast<double>(objects);
         stopProgram();
     }
 }
@@ -174,7 +176,9 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("Startup", startup)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Memory/100000moves", longGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("Memory/100000moves", longGame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     return true;
 }();
 

@@ -3,13 +3,6 @@
 // things that must always hold are checked: the program answers, drawing objects stay bounded, the
 // tank moves only by its step rule, and the game's flags form one of its four states.
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <span>
-#include <string>
-
 #include "Desktop.h"
 #include "Direction.h"
 #include "FuzzInput.h"
@@ -19,6 +12,13 @@
 #include "Menu.h"
 #include "MyApp.h"
 #include "Tank.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -43,14 +43,16 @@ constexpr int kMaxSide = display::MemoryDisplay::kMaxSide;
 // BRANTOR_FUZZ_TRACE=1 prints what each check saw, to follow a reproduced input step by step.
 const bool g_trace = std::getenv("BRANTOR_FUZZ_TRACE") != nullptr;
 
-std::string pointText(CPoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string pointText(CPoint p)
+{
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 
 class InputReader {
 public:
     explicit InputReader(std::span<const std::uint8_t> data)
         : m_data(data)
-    {
-    }
+    { }
 
     bool done() const { return m_at >= m_data.size(); }
     std::uint8_t byte() { return m_at < m_data.size() ? m_data[m_at++] : 0; }
@@ -128,8 +130,7 @@ class GameRun {
 public:
     explicit GameRun(std::span<const std::uint8_t> data)
         : m_in(data)
-    {
-    }
+    { }
 
     void run()
     {
@@ -252,7 +253,8 @@ private:
         if (!main)
             return;
         if (user::desktop().topLevels().size() != 1)
-            fail(std::to_string(user::desktop().topLevels().size() - 1) + " dialogs or boxes outlived their loops");
+            fail(std::to_string(user::desktop().topLevels().size() - 1)
+                + " dialogs or boxes outlived their loops");
         if (!IsWindowEnabled(main->m_hWnd))
             fail("the main window stays disabled with nothing modal open");
     }
@@ -278,8 +280,8 @@ private:
         bool setup = n == 0 && e == 0 && r == 0;
         bool running = n == 0 && e == 1 && r == 1;
         if (!idleOrEnded && !setup && !running)
-            fail("the flags new game " + std::to_string(n) + ", end game " + std::to_string(e) + ", running " +
-                 std::to_string(r) + " are no state of the game");
+            fail("the flags new game " + std::to_string(n) + ", end game " + std::to_string(e) + ", running "
+                + std::to_string(r) + " are no state of the game");
         Tank* tank = main->m_tank;
         if ((running || setup) && !tank)
             fail("a game is set up or runs without a tank");
@@ -290,17 +292,18 @@ private:
             BITMAP bmp {};
             tank->m_image.GetBitmap(&bmp);
             if (!reachableByOnePress(m_seen.position, tank->m_position, bmp.bmWidth, bmp.bmHeight, rc))
-                fail("the tank went from " + pointText(m_seen.position) + " to " + pointText(tank->m_position) +
-                     " in a client area of " + std::to_string(rc.right) + " x " + std::to_string(rc.bottom) +
-                     ", which no steps of one key press reach");
+                fail("the tank went from " + pointText(m_seen.position) + " to " + pointText(tank->m_position)
+                    + " in a client area of " + std::to_string(rc.right) + " x " + std::to_string(rc.bottom)
+                    + ", which no steps of one key press reach");
         }
         m_seen = {tank != nullptr, n == 1, tank ? tank->m_position : CPoint()};
         if (g_trace) {
             CRect rc;
             main->GetClientRect(&rc);
-            std::fprintf(stderr, "action %zu: flags %d%d%d, tank %s, client %d x %d, %zu windows, menu %s, %zu objects\n",
-                         m_actions, n, e, r, tank ? pointText(tank->m_position).c_str() : "none", rc.right, rc.bottom,
-                         user::desktop().topLevels().size(), user::desktop().tracker ? "open" : "closed", live);
+            std::fprintf(stderr,
+                "action %zu: flags %d%d%d, tank %s, client %d x %d, %zu windows, menu %s, %zu objects\n",
+                m_actions, n, e, r, tank ? pointText(tank->m_position).c_str() : "none", rc.right, rc.bottom,
+                user::desktop().topLevels().size(), user::desktop().tracker ? "open" : "closed", live);
         }
     }
 

@@ -3,13 +3,13 @@
 //
 //     brantor_make_corpus fuzz/corpus
 
+#include "FuzzInput.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "FuzzInput.h"
 
 namespace {
 
@@ -107,13 +107,13 @@ public:
     bool save(const std::string& path) const
     {
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(m_bytes.data()), static_cast<std::streamsize>(m_bytes.size()));
+        out.write(
+            reinterpret_cast<const char*>(m_bytes.data()), static_cast<std::streamsize>(m_bytes.size()));
         return static_cast<bool>(out);
     }
 
 private:
-    template<typename E>
-    InputWriter& put(E value)
+    template <typename E> InputWriter& put(E value)
     {
         m_bytes.push_back(static_cast<std::uint8_t>(value));
         return *this;
@@ -192,14 +192,24 @@ std::vector<Seed> seeds()
         // F10 and Alt open the menu bar; arrows and Enter choose.
         InputWriter w;
         w.press(kF10).press(kDown).press(kReturn);
-        w.key(Action::KeyDown, kAltKey, kAlt).key(Action::KeyUp, kAltKey).press(kRight).press(kDown).press(kReturn);
+        w.key(Action::KeyDown, kAltKey, kAlt)
+            .key(Action::KeyUp, kAltKey)
+            .press(kRight)
+            .press(kDown)
+            .press(kReturn);
         w.press(kEscape).press(kF10).press(kLeft).press(kEscape);
         all.push_back({"menus_by_keyboard", w});
     }
     {
         // Capture Q in the left key box, bind it, and move with it.
         InputWriter w;
-        w.menu(0, 0).click(kLeftBox).press('Q', 0, u"q").click(kLeftButton).click(kStartButton).press('Q').press('A');
+        w.menu(0, 0)
+            .click(kLeftBox)
+            .press('Q', 0, u"q")
+            .click(kLeftButton)
+            .click(kStartButton)
+            .press('Q')
+            .press('A');
         all.push_back({"panel_key_capture", w});
     }
     {
@@ -258,7 +268,13 @@ std::vector<Seed> seeds()
         // A selection dragged across a key box, cut and typed over, and its keyboard context menu.
         InputWriter w;
         w.menu(0, 0).press('E').click(kLeftBox).doubleClick(kLeftBox, 30);
-        w.press('X', 2).press('V', 2).press('Z', 2).press('A', 2).press(0x79, kShift).press(kDown).press(kReturn);
+        w.press('X', 2)
+            .press('V', 2)
+            .press('Z', 2)
+            .press('A', 2)
+            .press(0x79, kShift)
+            .press(kDown)
+            .press(kReturn);
         w.press(0x2E).press(0x08).press(0x24, kShift).press(kApps).press(kEscape).click(kLeftButton);
         w.click(kStartButton).press('E');
         all.push_back({"key_box_editing", w});
@@ -267,7 +283,10 @@ std::vector<Seed> seeds()
         // Presses at the ends of the coordinate range, and one at each end in quick succession.
         InputWriter w;
         w.menu(0, 0).wildPresses(0x7FFFFFFF, 0x7FFFFFFF).wildPresses(0x80000000, 0x80000000);
-        w.wildPresses(0x88776655, 0x11223344).click(kStartButton).wildPresses(0xFFFFFFFF, 0x7FFFFFF0).press('D');
+        w.wildPresses(0x88776655, 0x11223344)
+            .click(kStartButton)
+            .wildPresses(0xFFFFFFFF, 0x7FFFFFF0)
+            .press('D');
         all.push_back({"points_at_the_ends_of_the_range", w});
     }
     return all;

@@ -23,9 +23,10 @@ void CMainWnd::OnPaint()
         case DirUp:
             tank->m_movePending = 0;
             ReplacePicture(*tank, tank->m_direction);
-            tank->m_position = Step(tank->m_direction, tank->m_position, bmp.bmWidth, bmp.bmHeight, clientRect);
-            PaintDc.BitBlt(tank->m_position.x, tank->m_position.y, bmp.bmWidth, bmp.bmHeight, &tank->m_memDC, 0, 0,
-                           SRCCOPY);
+            tank->m_position
+                = Step(tank->m_direction, tank->m_position, bmp.bmWidth, bmp.bmHeight, clientRect);
+            PaintDc.BitBlt(tank->m_position.x, tank->m_position.y, bmp.bmWidth, bmp.bmHeight, &tank->m_memDC,
+                0, 0, SRCCOPY);
             tank->m_direction = DirNone;
             // Everything is invalid again: the nested paint erases it and draws the tank where it now is.
             UpdateWindow();
@@ -36,7 +37,7 @@ void CMainWnd::OnPaint()
     } else {
         tank->m_image.GetBitmap(&bmp);
         tank->m_memDC.SelectObject(&tank->m_image);
-        PaintDc.BitBlt(tank->m_position.x, tank->m_position.y, bmp.bmWidth, bmp.bmHeight, &tank->m_memDC, 0, 0,
-                       SRCCOPY);
+        PaintDc.BitBlt(
+            tank->m_position.x, tank->m_position.y, bmp.bmWidth, bmp.bmHeight, &tank->m_memDC, 0, 0, SRCCOPY);
     }
 }

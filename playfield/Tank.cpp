@@ -8,8 +8,7 @@ Tank::Tank(CPoint position, int direction)
     , m_image()
     , m_position(position)
     , m_memDC()
-{
-}
+{ }
 
 // Members go in reverse order: the surface before the picture, so the picture is no longer its content.
 Tank::~Tank() = default;

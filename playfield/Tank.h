@@ -9,11 +9,11 @@ public:
     Tank(CPoint position, int direction);
     ~Tank();
 
-    int m_direction;   // of the pending move; DirNone once the painter has carried it out
+    int m_direction; // of the pending move; DirNone once the painter has carried it out
     int m_movePending; // 1 while a move waits for the painter
-    CBitmap m_image;   // the picture shown now
+    CBitmap m_image; // the picture shown now
     CPoint m_position; // top-left corner of the picture, client coordinates
-    CDC m_memDC;       // memory surface the picture is selected into and copied from
+    CDC m_memDC; // memory surface the picture is selected into and copied from
 };
 
 // The picture resource of each direction.

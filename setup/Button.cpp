@@ -11,8 +11,7 @@ END_MESSAGE_MAP()
 Button::Button(int role)
     : CButton()
     , m_role(role)
-{
-}
+{ }
 
 // The press is handled as the mouse button goes down and goes no further: the button itself neither
 // takes the focus nor shows a pressed state.

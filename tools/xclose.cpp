@@ -1,7 +1,6 @@
 // Asks an X window to close the way a window manager does: a WM_DELETE_WINDOW client message.
 //   xclose <window id>
 #include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -7,7 +7,8 @@
 void CCmdUI::Enable(BOOL bOn)
 {
     if (m_pMenu && m_pMenu->m_hMenu)
-        ::EnableMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+        ::EnableMenuItem(
+            m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     m_bEnableChanged = TRUE;
 }
 

@@ -11,8 +11,7 @@ END_MESSAGE_MAP()
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDHelp(nIDTemplate)
     , m_pParentWnd(pParentWnd)
-{
-}
+{ }
 
 INT_PTR CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
 {
@@ -31,17 +30,29 @@ INT_PTR CDialog::DoModal()
         return -1;
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = parent ? parent->m_hWnd : nullptr;
-    INT_PTR result = ::DialogBoxIndirectParamW(nullptr, data.data(), data.size(), owner, &CDialog::DialogProc,
-                                               reinterpret_cast<LPARAM>(this));
+    INT_PTR result = ::DialogBoxIndirectParamW(
+        nullptr, data.data(), data.size(), owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     if (m_hWnd)
         Detach();
     return result;
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
-void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }
+void CDialog::EndDialog(int nResult)
+{
+    ::EndDialog(m_hWnd, nResult);
+}

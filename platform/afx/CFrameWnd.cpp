@@ -6,12 +6,12 @@
 
 namespace afx {
 
-template<typename T, auto F>
+template <typename T, auto F>
 LRESULT initMenuPopupHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*)
 {
     checkSignature<T, F, CMenu*, UINT, BOOL>();
-    (static_cast<T&>(target).*F)(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(static_cast<WPARAM>(lParam)),
-                                 HIWORD(static_cast<WPARAM>(lParam)) ? TRUE : FALSE);
+    (static_cast<T&>(target).*F)(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),
+        LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam)) ? TRUE : FALSE);
     return 0;
 }
 
@@ -45,7 +45,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, void* pContext)
+    CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, void* pContext)
 {
     (void)lpszMenuName;
     (void)pContext;
@@ -62,7 +62,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     int height = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
     // Every frame gets the sunken client edge.
     return CreateEx(dwExStyle | WS_EX_CLIENTEDGE, lpszClassName, lpszWindowName, dwStyle, x, y, width, height,
-                    pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
+        pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, UINT nCode, CCmdUI* cmdUI)
@@ -88,6 +88,12 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
     }
 }
 
-void CFrameWnd::OnClose() { DestroyWindow(); }
+void CFrameWnd::OnClose()
+{
+    DestroyWindow();
+}
 
-void CFrameWnd::PostNcDestroy() { delete this; }
+void CFrameWnd::PostNcDestroy()
+{
+    delete this;
+}

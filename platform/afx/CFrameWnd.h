@@ -12,8 +12,8 @@ public:
     CFrameWnd() = default;
 
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
-                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
-                DWORD dwExStyle = 0, void* pContext = nullptr);
+        const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
+        DWORD dwExStyle = 0, void* pContext = nullptr);
 
     BOOL OnCmdMsg(UINT nID, UINT nCode, CCmdUI* cmdUI) override;
 
@@ -30,9 +30,10 @@ protected:
 
 namespace afx {
 
-template<typename T, auto F>
+template <typename T, auto F>
 LRESULT initMenuPopupHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*);
 
 } // namespace afx
 
-#define ON_WM_INITMENUPOPUP() {WM_INITMENUPOPUP, 0, 0, &afx::initMenuPopupHandler<ThisClass, &ThisClass::OnInitMenuPopup>},
+#define ON_WM_INITMENUPOPUP()                                                                                \
+    {WM_INITMENUPOPUP, 0, 0, &afx::initMenuPopupHandler<ThisClass, &ThisClass::OnInitMenuPopup>},

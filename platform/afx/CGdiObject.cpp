@@ -3,7 +3,10 @@
 #include <map>
 #include <memory>
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject()
+{
+    DeleteObject();
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "AfxDefs.h"
+
+#include <string>
 
 // A UTF-16 string with value semantics.
 class CString {
@@ -10,20 +10,17 @@ public:
     CString() = default;
     CString(LPCTSTR text)
         : m_text(text ? text : u"")
-    {
-    }
+    { }
     CString(LPCTSTR text, int length)
-        : m_text(text && length > 0 ? std::u16string(text, static_cast<std::size_t>(length)) : std::u16string())
-    {
-    }
+        : m_text(
+            text && length > 0 ? std::u16string(text, static_cast<std::size_t>(length)) : std::u16string())
+    { }
     explicit CString(TCHAR ch, int repeat = 1)
         : m_text(repeat > 0 ? static_cast<std::size_t>(repeat) : 0, ch)
-    {
-    }
+    { }
     explicit CString(std::u16string text)
         : m_text(std::move(text))
-    {
-    }
+    { }
 
     int GetLength() const { return static_cast<int>(m_text.size()); }
     BOOL IsEmpty() const { return m_text.empty() ? TRUE : FALSE; }

@@ -1,9 +1,9 @@
 #include "CWinApp.h"
 
+#include "Desktop.h"
+
 #include <cstdio>
 #include <string>
-
-#include "Desktop.h"
 
 namespace {
 
@@ -23,7 +23,10 @@ CWinApp::~CWinApp()
         g_app = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
 
 int CWinApp::Run()
 {
@@ -36,19 +39,25 @@ int CWinApp::Run()
     return static_cast<int>(msg.wParam);
 }
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
 
 int AfxWinMain()
 {
     std::string error;
     if (!user::startDisplay(&error)) {
         std::fprintf(stderr,
-                     "brantor: cannot open a display (%s).\n"
-                     "Run it on a graphical desktop, or under a virtual X server, for example:\n"
-                     "    xvfb-run -a build/brantor\n",
-                     error.c_str());
+            "brantor: cannot open a display (%s).\n"
+            "Run it on a graphical desktop, or under a virtual X server, for example:\n"
+            "    xvfb-run -a build/brantor\n",
+            error.c_str());
         return 1;
     }
     CWinApp* app = AfxGetApp();

@@ -16,13 +16,13 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
 
-    static CWnd* FromHandle(HWND hwnd);          // the attached object, or null
+    static CWnd* FromHandle(HWND hwnd); // the attached object, or null
     static CWnd* FromHandlePermanent(HWND hwnd);
 
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                        CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
+        CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
     BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                  int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, void* lpParam = nullptr);
+        int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, void* lpParam = nullptr);
     virtual BOOL DestroyWindow();
 
     BOOL ShowWindow(int nCmdShow);
@@ -54,7 +54,7 @@ public:
     LRESULT Default();
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual void PostNcDestroy() {}
+    virtual void PostNcDestroy() { }
 
     // Base handling of the messages a table may bind; each does what the window system does by default.
     int OnCreate(LPCREATESTRUCT lpCreateStruct);

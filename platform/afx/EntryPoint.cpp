@@ -1,3 +1,6 @@
 #include "CWinApp.h"
 
-int main() { return AfxWinMain(); }
+int main()
+{
+    return AfxWinMain();
+}

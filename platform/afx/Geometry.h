@@ -6,16 +6,13 @@ class CPoint : public POINT {
 public:
     CPoint()
         : POINT {0, 0}
-    {
-    }
+    { }
     CPoint(int x0, int y0)
         : POINT {x0, y0}
-    {
-    }
+    { }
     CPoint(POINT p)
         : POINT(p)
-    {
-    }
+    { }
     friend bool operator==(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
 };
 
@@ -23,16 +20,13 @@ class CRect : public RECT {
 public:
     CRect()
         : RECT {0, 0, 0, 0}
-    {
-    }
+    { }
     CRect(int l, int t, int r, int b)
         : RECT {l, t, r, b}
-    {
-    }
+    { }
     CRect(const RECT& r)
         : RECT(r)
-    {
-    }
+    { }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     CPoint TopLeft() const { return {left, top}; }

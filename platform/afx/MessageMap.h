@@ -3,10 +3,10 @@
 // Message tables. Each entry binds a message (or a command id) to a member function; the binding is
 // made by a template that checks the member's signature, so no entry casts through a generic pointer.
 
-#include <type_traits>
-
 #include "AfxDefs.h"
 #include "Geometry.h"
+
+#include <type_traits>
 
 class CCmdTarget;
 class CCmdUI;
@@ -20,8 +20,8 @@ using AfxHandler = LRESULT (*)(CCmdTarget& target, WPARAM wParam, LPARAM lParam,
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage; // WM_COMMAND for commands and update rules
-    UINT nCode;    // CN_COMMAND or CN_UPDATE_COMMAND_UI
-    UINT nID;      // the command id, 0 for window messages
+    UINT nCode; // CN_COMMAND or CN_UPDATE_COMMAND_UI
+    UINT nID; // the command id, 0 for window messages
     AfxHandler pfn;
 };
 
@@ -32,34 +32,32 @@ struct AFX_MSGMAP {
 
 namespace afx {
 
-template<typename T, auto F, typename... Args>
-constexpr void checkSignature()
+template <typename T, auto F, typename... Args> constexpr void checkSignature()
 {
-    static_assert(std::is_member_function_pointer_v<decltype(F)>, "a message-map entry needs a member function");
+    static_assert(
+        std::is_member_function_pointer_v<decltype(F)>, "a message-map entry needs a member function");
     static_assert(std::is_invocable_v<decltype(F), T&, Args...>,
-                  "the handler does not take the parameters of its message");
+        "the handler does not take the parameters of its message");
 }
 
-template<typename T, auto F>
-LRESULT voidHandler(CCmdTarget& target, WPARAM, LPARAM, CCmdUI*)
+template <typename T, auto F> LRESULT voidHandler(CCmdTarget& target, WPARAM, LPARAM, CCmdUI*)
 {
     checkSignature<T, F>();
-    static_assert(std::is_same_v<std::invoke_result_t<decltype(F), T&>, void>, "the handler must return void");
+    static_assert(
+        std::is_same_v<std::invoke_result_t<decltype(F), T&>, void>, "the handler must return void");
     (static_cast<T&>(target).*F)();
     return 0;
 }
 
-template<typename T, auto F>
-LRESULT createHandler(CCmdTarget& target, WPARAM, LPARAM lParam, CCmdUI*)
+template <typename T, auto F> LRESULT createHandler(CCmdTarget& target, WPARAM, LPARAM lParam, CCmdUI*)
 {
     checkSignature<T, F, LPCREATESTRUCT>();
-    static_assert(std::is_same_v<std::invoke_result_t<decltype(F), T&, LPCREATESTRUCT>, int>,
-                  "OnCreate returns int");
+    static_assert(
+        std::is_same_v<std::invoke_result_t<decltype(F), T&, LPCREATESTRUCT>, int>, "OnCreate returns int");
     return (static_cast<T&>(target).*F)(reinterpret_cast<LPCREATESTRUCT>(lParam));
 }
 
-template<typename T, auto F>
-LRESULT keyHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*)
+template <typename T, auto F> LRESULT keyHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*)
 {
     checkSignature<T, F, UINT, UINT, UINT>();
     auto flags = static_cast<UINT>((static_cast<std::uintptr_t>(lParam) >> 16) & 0xFFFF);
@@ -67,16 +65,15 @@ LRESULT keyHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*)
     return 0;
 }
 
-template<typename T, auto F>
-LRESULT mouseHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*)
+template <typename T, auto F> LRESULT mouseHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, CCmdUI*)
 {
     checkSignature<T, F, UINT, CPoint>();
-    (static_cast<T&>(target).*F)(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    (static_cast<T&>(target).*F)(
+        static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     return 0;
 }
 
-template<typename T, auto F>
-LRESULT updateHandler(CCmdTarget& target, WPARAM, LPARAM, CCmdUI* cmdUI)
+template <typename T, auto F> LRESULT updateHandler(CCmdTarget& target, WPARAM, LPARAM, CCmdUI* cmdUI)
 {
     checkSignature<T, F, CCmdUI*>();
     (static_cast<T&>(target).*F)(cmdUI);
@@ -85,29 +82,35 @@ LRESULT updateHandler(CCmdTarget& target, WPARAM, LPARAM, CCmdUI* cmdUI)
 
 } // namespace afx
 
-#define DECLARE_MESSAGE_MAP()                                                                                  \
-protected:                                                                                                     \
-    static const AFX_MSGMAP* GetThisMessageMap();                                                              \
+#define DECLARE_MESSAGE_MAP()                                                                                \
+protected:                                                                                                   \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                            \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                 \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                          \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                            \
-    {                                                                                                          \
-        using ThisClass = theClass;                                                                            \
-        using TheBaseClass = baseClass;                                                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                        \
+    {                                                                                                        \
+        return GetThisMessageMap();                                                                          \
+    }                                                                                                        \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                          \
+    {                                                                                                        \
+        using ThisClass = theClass;                                                                          \
+        using TheBaseClass = baseClass;                                                                      \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
-#define END_MESSAGE_MAP()                                                                                      \
-    {0, 0, 0, nullptr}                                                                                         \
-    }                                                                                                          \
-    ;                                                                                                          \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &entries[0]};                      \
-    return &messageMap;                                                                                        \
+#define END_MESSAGE_MAP()                                                                                    \
+    {                                                                                                        \
+        0, 0, 0, nullptr                                                                                     \
+    }                                                                                                        \
+    }                                                                                                        \
+    ;                                                                                                        \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &entries[0]};                    \
+    return &messageMap;                                                                                      \
     }
 
-#define ON_COMMAND(id, memberFxn) {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), &afx::voidHandler<ThisClass, memberFxn>},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                    \
+#define ON_COMMAND(id, memberFxn)                                                                            \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), &afx::voidHandler<ThisClass, memberFxn>},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                  \
     {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), &afx::updateHandler<ThisClass, memberFxn>},
 #define ON_WM_CREATE() {WM_CREATE, 0, 0, &afx::createHandler<ThisClass, &ThisClass::OnCreate>},
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, &afx::voidHandler<ThisClass, &ThisClass::OnPaint>},

@@ -41,11 +41,11 @@ struct PixelView {
 
 struct WindowParams {
     std::u16string title;
-    Size size;                    // the native window's content, which the window system draws
+    Size size; // the native window's content, which the window system draws
     std::optional<Point> position; // none: where the desktop puts new windows
-    WindowId owner = 0;           // placed over and kept above its owner
+    WindowId owner = 0; // placed over and kept above its owner
     bool resizable = false;
-    bool decorated = true;        // the desktop draws the caption, borders and close box
+    bool decorated = true; // the desktop draws the caption, borders and close box
 };
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };

@@ -1,8 +1,8 @@
 #include "SdlDisplay.h"
-#include "X11Errors.h"
 
 #include "KeyMap.h"
 #include "Utf8.h"
+#include "X11Errors.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -98,8 +98,9 @@ void fillTrackingDamage(DeviceContext& dc, Surface& s, const RECT& r, Pixel p)
         changedBottom = y + 1;
     }
     if (changedTop < changedBottom)
-        addDamage(dc, {static_cast<LONG>(changedLeft), static_cast<LONG>(changedTop), static_cast<LONG>(changedRight),
-                       static_cast<LONG>(changedBottom)});
+        addDamage(dc,
+            {static_cast<LONG>(changedLeft), static_cast<LONG>(changedTop), static_cast<LONG>(changedRight),
+                static_cast<LONG>(changedBottom)});
 }
 
 void fillSurfaceRect(Surface& s, const RECT& r, Pixel p)
@@ -120,7 +121,8 @@ void fillWide(DeviceContext& dc, const WideRect& logical, Pixel p)
     WideRect onSurface {logical.left + dc.origin.x, logical.top + dc.origin.y, logical.right + dc.origin.x,
         logical.bottom + dc.origin.y};
     if (dc.kind == DeviceContext::Kind::Surface) {
-        forEachClipRect(dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillTrackingDamage(dc, s, r, p); });
+        forEachClipRect(
+            dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillTrackingDamage(dc, s, r, p); });
         return;
     }
     forEachClipRect(dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillSurfaceRect(s, r, p); });

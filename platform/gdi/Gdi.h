@@ -4,12 +4,12 @@
 // fills, copies and text. Every call checks its handles; a stale, foreign or wrong-kind handle makes it
 // fail the way the platform's does (null, FALSE or 0), never undefined behaviour.
 
-#include <cstddef>
-#include <span>
-
 #include "PlatformTypes.h"
 #include "Region.h"
 #include "Surface.h"
+
+#include <cstddef>
+#include <span>
 
 struct HDC__;
 struct HBITMAP__;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "PlatformTypes.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "PlatformTypes.h"
 
 namespace gdi {
 
@@ -29,7 +29,10 @@ public:
     int height() const { return m_height; }
     bool empty() const { return m_width == 0 || m_height == 0; }
 
-    Pixel* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
+    Pixel* row(int y)
+    {
+        return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    }
     const Pixel* row(int y) const
     {
         return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);

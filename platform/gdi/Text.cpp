@@ -61,8 +61,8 @@ void fillClipped(gdi::Surface& surface, long long left, long long top, long long
 
 // Draws one line with its top-left at (x, y) in surface coordinates: the background cell in OPAQUE
 // mode, the glyphs, and the underlines of its marked characters.
-void drawLine(gdi::DeviceContext& dc, gdi::Surface& surface, const gdi::Font& font, long long x,
-    long long y, const gdi::TextLine& line, const gdi::Region& clip)
+void drawLine(gdi::DeviceContext& dc, gdi::Surface& surface, const gdi::Font& font, long long x, long long y,
+    const gdi::TextLine& line, const gdi::Region& clip)
 {
     // Glyphs may reach a little beyond their advances: the damage allows half a line's height each side.
     long long slack = font.height() / 2 + 1;

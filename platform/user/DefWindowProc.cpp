@@ -1,21 +1,27 @@
 // The default handling of messages, and the non-client area the window system draws itself.
 
+#include "Desktop.h"
+#include "Menu.h"
+#include "StockFont.h"
+#include "WindowClass.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "Desktop.h"
-#include "StockFont.h"
-#include "Menu.h"
-#include "WindowClass.h"
 
 namespace user {
 
 // The controls' and menus' font is the drawing services' default one, a stock object.
-HFONT systemFont() { return gdi::defaultFont(); }
+HFONT systemFont()
+{
+    return gdi::defaultFont();
+}
 
 namespace {
 
-void fill(HDC hdc, RECT r, int color) { FillRect(hdc, &r, GetSysColorBrush(color)); }
+void fill(HDC hdc, RECT r, int color)
+{
+    FillRect(hdc, &r, GetSysColorBrush(color));
+}
 
 // The sunken two-pixel edge around a client area.
 void drawSunkenEdge(HDC hdc, RECT r)
@@ -68,7 +74,8 @@ LRESULT hitTest(Window& w, POINT screen)
     RECT windowRect;
     GetWindowRect(w.handle, &windowRect);
     POINT local {screen.x - windowRect.left, screen.y - windowRect.top};
-    if (!gdi::contains(RECT {0, 0, windowRect.right - windowRect.left, windowRect.bottom - windowRect.top}, local))
+    if (!gdi::contains(
+            RECT {0, 0, windowRect.right - windowRect.left, windowRect.bottom - windowRect.top}, local))
         return HTNOWHERE;
     RECT in = nonClientInsets(w);
     RECT client = gdi::offset(clientRectOf(w), in.left, in.top);
@@ -90,7 +97,10 @@ LRESULT copyText(const Window& w, WPARAM size, LPARAM buffer)
     return static_cast<LRESULT>(n);
 }
 
-HWND topLevelHandle(Window& w) { return desktop().topLevelOf(w)->handle; }
+HWND topLevelHandle(Window& w)
+{
+    return desktop().topLevelOf(w)->handle;
+}
 
 } // namespace
 
@@ -176,7 +186,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         POINT p {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &p);
         SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
-                     MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+            MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
         return 0;
     }
     case WM_KEYUP:

@@ -1,12 +1,12 @@
 #include "Desktop.h"
 
+#include "SystemClasses.h"
+#include "WindowClass.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
-
-#include "SystemClasses.h"
-#include "WindowClass.h"
 
 namespace user {
 
@@ -19,12 +19,14 @@ std::unique_ptr<display::Display> g_ownedDisplay;
 
 Desktop::Desktop(display::Display& display)
     : m_display(display)
-{
-}
+{ }
 
 Desktop::~Desktop() = default;
 
-Window* Desktop::find(HWND hwnd) const { return m_windows.find(hwnd); }
+Window* Desktop::find(HWND hwnd) const
+{
+    return m_windows.find(hwnd);
+}
 
 Window& Desktop::create()
 {
@@ -91,18 +93,25 @@ bool startDisplay(std::string* error)
     return true;
 }
 
-bool initialized() { return g_desktop != nullptr; }
+bool initialized()
+{
+    return g_desktop != nullptr;
+}
 
 Desktop& desktop()
 {
     if (!g_desktop) {
-        std::fprintf(stderr, "%s:%d: the window system is used before it was initialised\n", __FILE__, __LINE__);
+        std::fprintf(
+            stderr, "%s:%d: the window system is used before it was initialised\n", __FILE__, __LINE__);
         std::abort();
     }
     return *g_desktop;
 }
 
-int menuBarHeight() { return 20; }
+int menuBarHeight()
+{
+    return 20;
+}
 
 RECT nonClientInsets(const Window& w)
 {
@@ -243,7 +252,10 @@ void markDirty(Window& topLevel, const gdi::Region& region)
 
 namespace user {
 
-std::u16string clipboardText() { return initialized() ? desktop().display().clipboardText() : std::u16string(); }
+std::u16string clipboardText()
+{
+    return initialized() ? desktop().display().clipboardText() : std::u16string();
+}
 
 void setClipboardText(std::u16string_view text)
 {

@@ -3,6 +3,10 @@
 // The window system's state: the display it draws on, every window, the focus, the active window,
 // the mouse capture and the message queue. One per process, as on the platform.
 
+#include "Display.h"
+#include "HandleTable.h"
+#include "Window.h"
+
 #include <array>
 #include <deque>
 #include <functional>
@@ -10,10 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "Display.h"
-#include "HandleTable.h"
-#include "Window.h"
 
 namespace user {
 
@@ -92,14 +92,14 @@ void presentAll();
 
 // Geometry shared by painting, input and the non-client code.
 RECT nonClientInsets(const Window& w);
-RECT clientRectOf(const Window& w);          // client coordinates: left and top 0
+RECT clientRectOf(const Window& w); // client coordinates: left and top 0
 POINT windowOriginOnSurface(const Window& w); // the window's top-left on its top-level's surface
 POINT clientOriginOnSurface(const Window& w);
 RECT windowRectOnSurface(const Window& w);
-bool isReallyVisible(const Window& w);        // it and all its ancestors are visible
+bool isReallyVisible(const Window& w); // it and all its ancestors are visible
 gdi::Region visibleClientRegion(const Window& w); // surface coordinates
 gdi::Region visibleWindowRegion(const Window& w); // surface coordinates, non-client included
-bool isDescendant(HWND ancestor, HWND hwnd);  // hwnd is ancestor or inside it
+bool isDescendant(HWND ancestor, HWND hwnd); // hwnd is ancestor or inside it
 
 // Painting internals used across the window system.
 void invalidateWindow(Window& w, const RECT* rect, bool erase, bool children);

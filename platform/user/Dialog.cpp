@@ -3,14 +3,14 @@
 
 #include "Dialog.h"
 
-#include <algorithm>
-#include <map>
-#include <vector>
-
 #include "Desktop.h"
 #include "Resources.h"
 #include "TemplateReader.h"
 #include "WindowClass.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace user {
 
@@ -84,8 +84,8 @@ bool parseTemplate(std::span<const std::byte> data, DialogTemplate& t)
     WORD count;
     if (!r.word(version) || !r.word(signature) || version != 1 || signature != 0xFFFF)
         return false;
-    if (!r.dword(helpId) || !r.dword(t.exStyle) || !r.dword(t.style) || !r.word(count) || !r.shortValue(t.x) ||
-        !r.shortValue(t.y) || !r.shortValue(t.cx) || !r.shortValue(t.cy))
+    if (!r.dword(helpId) || !r.dword(t.exStyle) || !r.dword(t.style) || !r.word(count) || !r.shortValue(t.x)
+        || !r.shortValue(t.y) || !r.shortValue(t.cx) || !r.shortValue(t.cy))
         return false;
     std::u16string menu;
     std::u16string cls;
@@ -96,15 +96,16 @@ bool parseTemplate(std::span<const std::byte> data, DialogTemplate& t)
         BYTE italic;
         BYTE charset;
         std::u16string face;
-        if (!r.word(t.pointSize) || !r.word(t.weight) || !r.byte(italic) || !r.byte(charset) || !r.string(face))
+        if (!r.word(t.pointSize) || !r.word(t.weight) || !r.byte(italic) || !r.byte(charset)
+            || !r.string(face))
             return false;
     }
     for (WORD i = 0; i < count; ++i) {
         DialogItem item;
         WORD extra;
-        if (!r.align(4) || !r.dword(helpId) || !r.dword(item.exStyle) || !r.dword(item.style) ||
-            !r.shortValue(item.x) || !r.shortValue(item.y) || !r.shortValue(item.cx) || !r.shortValue(item.cy) ||
-            !r.dword(item.id))
+        if (!r.align(4) || !r.dword(helpId) || !r.dword(item.exStyle) || !r.dword(item.style)
+            || !r.shortValue(item.x) || !r.shortValue(item.y) || !r.shortValue(item.cx)
+            || !r.shortValue(item.cy) || !r.dword(item.id))
             return false;
         if (!r.stringOrOrdinal(item.className, ordinal))
             return false;
@@ -119,7 +120,10 @@ bool parseTemplate(std::span<const std::byte> data, DialogTemplate& t)
     return true;
 }
 
-int mulDiv(int a, int b, int c) { return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c); }
+int mulDiv(int a, int b, int c)
+{
+    return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
+}
 
 // The dialog font's base units: the average width of the 52 Latin letters and the character height.
 void measureBaseUnits(DialogState& s)
@@ -187,8 +191,8 @@ HWND defaultButton(HWND dialog)
         return nullptr;
     for (HWND c : d->children) {
         Window* w = desktop().find(c);
-        if (w && w->windowClass && findClass(u"BUTTON") == w->windowClass &&
-            (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        if (w && w->windowClass && findClass(u"BUTTON") == w->windowClass
+            && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return c;
     }
     return nullptr;
@@ -199,7 +203,8 @@ void pressButton(HWND dialog, int id)
     HWND button = GetDlgItem(dialog, id);
     if (button && !IsWindowEnabled(button))
         return;
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    SendMessageW(
+        dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -222,7 +227,7 @@ void registerDialogClass()
 } // namespace
 
 HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title, RECT client, HWND owner,
-                        DLGPROC proc, LPARAM param, HFONT font, int baseX, int baseY)
+    DLGPROC proc, LPARAM param, HFONT font, int baseX, int baseY)
 {
     registerDialogClass();
     DialogState state;
@@ -232,9 +237,9 @@ HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title,
     state.baseX = baseX;
     state.baseY = baseY;
     g_creating = &state;
-    HWND hwnd = CreateWindowExW(exStyle, kDialogClass, title.c_str(), style & ~WS_VISIBLE & ~WS_CHILD, client.left,
-                                client.top, client.right - client.left, client.bottom - client.top, owner, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd = CreateWindowExW(exStyle, kDialogClass, title.c_str(), style & ~WS_VISIBLE & ~WS_CHILD,
+        client.left, client.top, client.right - client.left, client.bottom - client.top, owner, nullptr,
+        nullptr, nullptr);
     g_creating = nullptr;
     if (!hwnd) {
         if (font)
@@ -260,7 +265,7 @@ void centreOver(HWND dialog, HWND owner)
     int width = self.right - self.left;
     int height = self.bottom - self.top;
     MoveWindow(dialog, area.left + ((area.right - area.left) - width) / 2,
-               area.top + ((area.bottom - area.top) - height) / 2, width, height, FALSE);
+        area.top + ((area.bottom - area.top) - height) / 2, width, height, FALSE);
 }
 
 void runModalLoop(HWND dialog, const bool& done)
@@ -361,8 +366,8 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-std::intptr_t DialogBoxIndirectParamW(HINSTANCE, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc,
-                                      LPARAM param)
+std::intptr_t DialogBoxIndirectParamW(
+    HINSTANCE, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc, LPARAM param)
 {
     if (!user::initialized() || !dialogTemplate)
         return -1;
@@ -381,15 +386,15 @@ std::intptr_t DialogBoxIndirectParamW(HINSTANCE, const void* dialogTemplate, std
     units.font = CreateFontIndirectW(&lf);
     user::measureBaseUnits(units);
     RECT client = user::toPixels(units, 0, 0, t.cx, t.cy);
-    HWND dialog = user::createDialogWindow(t.style, t.exStyle, t.title, client, owner, proc, param, units.font,
-                                           units.baseX, units.baseY);
+    HWND dialog = user::createDialogWindow(
+        t.style, t.exStyle, t.title, client, owner, proc, param, units.font, units.baseX, units.baseY);
     if (!dialog)
         return -1;
     for (const user::DialogItem& item : t.items) {
         RECT r = user::toPixels(units, item.x, item.y, item.cx, item.cy);
-        HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.title.c_str(), item.style | WS_CHILD,
-                                       r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), nullptr, nullptr);
+        HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.title.c_str(),
+            item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+            reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), nullptr, nullptr);
         if (control)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(units.font), FALSE);
     }
@@ -418,7 +423,8 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg)
         switch (msg->wParam) {
         case VK_TAB:
             if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
-                if (HWND next = user::nextTabStop(dialog, GetFocus(), GetKeyState(static_cast<int>(VK_SHIFT)) < 0))
+                if (HWND next
+                    = user::nextTabStop(dialog, GetFocus(), GetKeyState(static_cast<int>(VK_SHIFT)) < 0))
                     SetFocus(next);
                 return TRUE;
             }

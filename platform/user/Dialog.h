@@ -24,8 +24,8 @@ inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
 
 // Creates the dialog of the template, runs it modally over its owner, and returns what EndDialog
 // was given; -1 if the template is bad.
-std::intptr_t DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, std::size_t size, HWND owner,
-                                      DLGPROC proc, LPARAM param);
+std::intptr_t DialogBoxIndirectParamW(
+    HINSTANCE instance, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, std::intptr_t result);
 // Translates dialog keys (Tab, Enter, Esc) for a dialog; TRUE if the message was used.
 BOOL IsDialogMessageW(HWND dialog, MSG* msg);

@@ -125,9 +125,15 @@ HWND SetFocus(HWND hwnd)
     return d.find(old) ? old : nullptr;
 }
 
-HWND GetFocus() { return user::initialized() ? desktop().focus : nullptr; }
+HWND GetFocus()
+{
+    return user::initialized() ? desktop().focus : nullptr;
+}
 
-HWND GetActiveWindow() { return user::initialized() ? desktop().active : nullptr; }
+HWND GetActiveWindow()
+{
+    return user::initialized() ? desktop().active : nullptr;
+}
 
 HWND SetActiveWindow(HWND hwnd)
 {
@@ -167,7 +173,10 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-HWND GetCapture() { return user::initialized() ? desktop().capture : nullptr; }
+HWND GetCapture()
+{
+    return user::initialized() ? desktop().capture : nullptr;
+}
 
 short GetKeyState(int virtualKey)
 {

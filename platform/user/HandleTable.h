@@ -8,8 +8,7 @@ namespace user {
 
 // Objects behind checked handles: a handle holds a slot and that slot's generation, so a stale or
 // foreign handle finds nothing instead of another object.
-template<typename Object, typename Handle>
-class HandleTable {
+template <typename Object, typename Handle> class HandleTable {
 public:
     Object* find(Handle handle) const
     {

@@ -2,15 +2,15 @@
 
 #include "Input.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
-
 #include "Desktop.h"
 #include "Focus.h"
 #include "MenuTracker.h"
 #include "Queue.h"
 #include "WindowClass.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace user {
 
@@ -128,8 +128,8 @@ WPARAM mouseKeys(const display::Event& e)
 UINT buttonMessage(display::MouseButton b, bool down, bool doubleClick)
 {
     UINT base = b == display::MouseButton::Left ? WM_LBUTTONDOWN
-              : b == display::MouseButton::Right ? WM_RBUTTONDOWN
-                                                 : WM_MBUTTONDOWN;
+        : b == display::MouseButton::Right      ? WM_RBUTTONDOWN
+                                                : WM_MBUTTONDOWN;
     if (!down)
         return base + 1;
     return doubleClick ? base + 2 : base;
@@ -139,7 +139,9 @@ void handleMouse(const display::Event& e)
 {
     Desktop& d = desktop();
     if (e.type == display::EventType::MouseDown || e.type == display::EventType::MouseUp) {
-        std::size_t key = e.button == display::MouseButton::Left ? 1 : e.button == display::MouseButton::Right ? 2 : 4;
+        std::size_t key = e.button == display::MouseButton::Left ? 1
+            : e.button == display::MouseButton::Right            ? 2
+                                                                 : 4;
         d.keyDown[key] = e.type == display::EventType::MouseDown;
     }
     if (d.tracker && d.tracker->handleEvent(e))
@@ -149,13 +151,14 @@ void handleMouse(const display::Event& e)
         return;
     POINT p {e.position.x, e.position.y};
     POINT screen {pinned(static_cast<long long>(top->rect.left) + p.x),
-                  pinned(static_cast<long long>(top->rect.top) + p.y)};
+        pinned(static_cast<long long>(top->rect.top) + p.y)};
     d.messagePos = screen;
 
     if (e.type == display::EventType::MouseWheel) {
         if (d.focus)
-            postMessage(d.focus, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(mouseKeys(e)), static_cast<WORD>(e.wheel * 120)),
-                        MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), e.time, {});
+            postMessage(d.focus, WM_MOUSEWHEEL,
+                MAKEWPARAM(static_cast<WORD>(mouseKeys(e)), static_cast<WORD>(e.wheel * 120)),
+                MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), e.time, {});
         return;
     }
 
@@ -179,7 +182,7 @@ void handleMouse(const display::Event& e)
 
     LRESULT hit = d.capture ? HTCLIENT
                             : SendMessageW(target, WM_NCHITTEST, 0,
-                                           MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+                                MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
     if (!(tw = d.find(target)))
         return;
     POINT client = screen;
@@ -202,10 +205,10 @@ void handleMouse(const display::Event& e)
         // A second press of the same button on the same window, soon and close by, is a double click.
         const Desktop::Click& last = d.lastClick;
         int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
-        doubleClick = !last.wasDouble && last.hwnd == target && last.button == buttonId &&
-                      e.time - last.time <= kDoubleClickTime &&
-                      std::llabs(static_cast<long long>(screen.x) - last.position.x) <= half &&
-                      std::llabs(static_cast<long long>(screen.y) - last.position.y) <= half;
+        doubleClick = !last.wasDouble && last.hwnd == target && last.button == buttonId
+            && e.time - last.time <= kDoubleClickTime
+            && std::llabs(static_cast<long long>(screen.x) - last.position.x) <= half
+            && std::llabs(static_cast<long long>(screen.y) - last.position.y) <= half;
         d.lastClick = {target, buttonId, e.time, screen, doubleClick};
     }
     UINT message = buttonMessage(e.button, down, doubleClick);
@@ -215,7 +218,8 @@ void handleMouse(const display::Event& e)
             message = buttonMessage(e.button, true, false);
         postMessage(target, message, mouseKeys(e), clientPos, e.time, {});
     } else {
-        postMessage(target, message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), screenPos, e.time, {});
+        postMessage(target, message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), screenPos,
+            e.time, {});
     }
 }
 

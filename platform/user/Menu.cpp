@@ -2,13 +2,13 @@
 
 #include "Menu.h"
 
-#include <cstring>
-#include <span>
-
 #include "Desktop.h"
 #include "HandleTable.h"
 #include "Resources.h"
 #include "TemplateReader.h"
+
+#include <cstring>
+#include <span>
 
 namespace user {
 
@@ -90,9 +90,15 @@ void redrawBarsShowing(HMENU)
 
 } // namespace
 
-Menu* findMenu(HMENU menu) { return menus().find(menu); }
+Menu* findMenu(HMENU menu)
+{
+    return menus().find(menu);
+}
 
-bool isMenuHandle(HMENU menu) { return findMenu(menu) != nullptr; }
+bool isMenuHandle(HMENU menu)
+{
+    return findMenu(menu) != nullptr;
+}
 
 void destroyMenuHandle(HMENU menu)
 {
@@ -138,7 +144,10 @@ HMENU LoadMenuW(HINSTANCE, int id)
     return LoadMenuIndirectW(data.data(), data.size());
 }
 
-HMENU CreatePopupMenu() { return user::newMenu(true); }
+HMENU CreatePopupMenu()
+{
+    return user::newMenu(true);
+}
 
 BOOL AppendMenuW(HMENU menu, UINT flags, std::uintptr_t idOrPopup, LPCWSTR text)
 {
@@ -176,7 +185,10 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return findMenu(menu) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu)
+{
+    return findMenu(menu) ? TRUE : FALSE;
+}
 
 BOOL SetMenu(HWND hwnd, HMENU menu)
 {
@@ -190,7 +202,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
     if (oldClient.bottom != newClient.bottom) {
         user::invalidateWindow(*w, nullptr, true, true);
         SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(static_cast<WORD>(newClient.right), static_cast<WORD>(newClient.bottom)));
+            MAKELPARAM(static_cast<WORD>(newClient.right), static_cast<WORD>(newClient.bottom)));
     }
     return TRUE;
 }

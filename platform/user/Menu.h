@@ -1,18 +1,18 @@
 #pragma once
 
+#include "Window.h"
+
 #include <string>
 #include <vector>
-
-#include "Window.h"
 
 namespace user {
 
 struct MenuItem {
     std::u16string text;
     UINT id = 0;
-    UINT flags = 0;          // MF_GRAYED, MF_DISABLED, MF_POPUP, MF_SEPARATOR
+    UINT flags = 0; // MF_GRAYED, MF_DISABLED, MF_POPUP, MF_SEPARATOR
     HMENU popup = nullptr;
-    RECT rect {0, 0, 0, 0};  // laid out when drawn: menu bar coordinates or popup coordinates
+    RECT rect {0, 0, 0, 0}; // laid out when drawn: menu bar coordinates or popup coordinates
 };
 
 struct Menu {

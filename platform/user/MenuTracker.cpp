@@ -1,11 +1,12 @@
 // Menu bars and popup menus: layout, drawing, and the menu loop that runs while one is open.
 
-#include <algorithm>
+#include "MenuTracker.h"
 
 #include "Desktop.h"
 #include "Menu.h"
-#include "MenuTracker.h"
 #include "Queue.h"
+
+#include <algorithm>
 
 namespace user {
 
@@ -32,7 +33,10 @@ HDC measuringContext()
     return hdc;
 }
 
-bool chooseable(const MenuItem& item) { return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)); }
+bool chooseable(const MenuItem& item)
+{
+    return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
+}
 
 void drawItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT format)
 {
@@ -43,7 +47,8 @@ void drawItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT for
         color = GetSysColor(COLOR_HIGHLIGHTTEXT);
     SetTextColor(hdc, color);
     SetBkMode(hdc, TRANSPARENT);
-    DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &r, format | DT_SINGLELINE | DT_VCENTER);
+    DrawTextW(
+        hdc, item.text.c_str(), static_cast<int>(item.text.size()), &r, format | DT_SINGLELINE | DT_VCENTER);
 }
 
 } // namespace
@@ -106,10 +111,12 @@ void drawMenuOverlay(Window& w)
 MenuTracker::MenuTracker(HWND owner, HMENU bar)
     : m_owner(owner)
     , m_bar(bar)
-{
-}
+{ }
 
-int MenuTracker::barSelection(HWND hwnd) const { return hwnd == m_owner && m_bar ? m_barIndex : -1; }
+int MenuTracker::barSelection(HWND hwnd) const
+{
+    return hwnd == m_owner && m_bar ? m_barIndex : -1;
+}
 
 Window* MenuTracker::ownerTopLevel() const
 {
@@ -133,7 +140,7 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     if (!findMenu(popup))
         return;
     SendMessageW(m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
-                 MAKELPARAM(static_cast<WORD>(std::max(barIndex, 0)), FALSE));
+        MAKELPARAM(static_cast<WORD>(std::max(barIndex, 0)), FALSE));
     Menu* menu = findMenu(popup);
     Window* top = ownerTopLevel();
     if (!menu || !top || !top->surface)
@@ -206,7 +213,7 @@ void MenuTracker::drawPopup(Window& top)
     RECT r = m_popupRect;
     HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
     RECT edges[] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
-                    {r.left, r.top, r.left + 1, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
+        {r.left, r.top, r.left + 1, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
     for (const RECT& e : edges)
         FillRect(hdc, &e, frame);
     SelectObject(hdc, systemFont());

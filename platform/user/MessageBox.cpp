@@ -1,15 +1,15 @@
 // Message boxes: a text, an information icon and an OK button, laid out around the text.
 
-#include <algorithm>
-#include <vector>
-
 #include "Desktop.h"
 #include "Dialog.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace user {
 
 HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title, RECT client, HWND owner,
-                        DLGPROC proc, LPARAM param, HFONT font, int baseX, int baseY);
+    DLGPROC proc, LPARAM param, HFONT font, int baseX, int baseY);
 void centreOver(HWND dialog, HWND owner);
 std::intptr_t runModal(HWND dialog, HWND owner);
 
@@ -47,7 +47,8 @@ std::vector<std::uint32_t> informationIcon()
                     ++counts[inside(px + (sx + 0.5) / 4, py + (sy + 0.5) / 4)];
             // Blend white and blue by the samples that fell on the disc.
             int blue = counts[1];
-            auto mix = [blue](int white, int colour) { return (white * (16 - blue) + colour * blue + 8) / 16; };
+            auto mix
+                = [blue](int white, int colour) { return (white * (16 - blue) + colour * blue + 8) / 16; };
             std::uint32_t r = static_cast<std::uint32_t>(mix(255, 0));
             std::uint32_t g = static_cast<std::uint32_t>(mix(255, 120));
             std::uint32_t b = static_cast<std::uint32_t>(mix(255, 215));
@@ -67,7 +68,8 @@ void drawIcon(HDC hdc, int x, int y)
             std::uint32_t p = icon[static_cast<std::size_t>(row) * kIconSize + start];
             if (col < kIconSize && icon[static_cast<std::size_t>(row) * kIconSize + col] == p)
                 continue;
-            HBRUSH brush = CreateSolidBrush(RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p)));
+            HBRUSH brush = CreateSolidBrush(
+                RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p)));
             RECT r {x + start, y + row, x + col, y + row + 1};
             FillRect(hdc, &r, brush);
             DeleteObject(brush);
@@ -89,7 +91,7 @@ BoxLayout layoutBox(const std::u16string& text, const std::u16string& caption)
     SelectObject(hdc, systemFont());
     RECT textRect {0, 0, kMaxTextWidth, 0};
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+        DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
     SIZE captionSize {0, 0};
     GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &captionSize);
     DeleteDC(hdc);
@@ -98,7 +100,7 @@ BoxLayout layoutBox(const std::u16string& text, const std::u16string& caption)
     int textHeight = std::max<int>(textRect.bottom - textRect.top, 1);
     int contentHeight = std::max(kIconSize, textHeight);
     int width = std::max({kMargin + kIconSize + kIconGap + textWidth + kMargin, kButtonWidth + 2 * kMargin,
-                          static_cast<int>(captionSize.cx) + kCaptionAllowance});
+        static_cast<int>(captionSize.cx) + kCaptionAllowance});
     int height = kMargin + contentHeight + kMargin + kButtonStrip;
 
     BoxLayout l;
@@ -166,17 +168,16 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT)
     std::u16string body = text ? text : u"";
     std::u16string title = caption ? caption : u"Ошибка";
     user::BoxLayout l = user::layoutBox(body, title);
-    HWND box = user::createDialogWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, title, l.client, owner,
-                                        &user::messageBoxProc, 0, nullptr, 4, 8);
+    HWND box = user::createDialogWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, title,
+        l.client, owner, &user::messageBoxProc, 0, nullptr, 4, 8);
     if (!box)
         return 0;
     HWND label = CreateWindowExW(0, u"STATIC", body.c_str(), WS_CHILD | WS_VISIBLE, l.text.left, l.text.top,
-                                 l.text.right - l.text.left, l.text.bottom - l.text.top, box,
-                                 reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(user::kTextId)), nullptr, nullptr);
+        l.text.right - l.text.left, l.text.bottom - l.text.top, box,
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(user::kTextId)), nullptr, nullptr);
     HWND ok = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                              l.button.left, l.button.top, l.button.right - l.button.left,
-                              l.button.bottom - l.button.top, box,
-                              reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
+        l.button.left, l.button.top, l.button.right - l.button.left, l.button.bottom - l.button.top, box,
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
     for (HWND control : {label, ok}) {
         if (control)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(user::systemFont()), FALSE);

@@ -1,10 +1,10 @@
 // The paint cycle: update regions, begin and end paint, update-window, and window contexts.
 
-#include <algorithm>
-#include <vector>
-
 #include "Caret.h"
 #include "Desktop.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace user {
 
@@ -36,7 +36,8 @@ HDC openContext(Window& w, const gdi::Region& clip)
 bool closeContext(HWND hwnd, HDC hdc)
 {
     auto& all = openContexts();
-    auto it = std::find_if(all.begin(), all.end(), [&](const OpenContext& c) { return c.hdc == hdc && c.hwnd == hwnd; });
+    auto it = std::find_if(
+        all.begin(), all.end(), [&](const OpenContext& c) { return c.hdc == hdc && c.hwnd == hwnd; });
     if (it == all.end())
         return false;
     all.erase(it);
@@ -236,6 +237,9 @@ HDC windowContext(Window& w)
     return hdc;
 }
 
-void releaseContext(HWND hwnd, HDC hdc) { closeContext(hwnd, hdc); }
+void releaseContext(HWND hwnd, HDC hdc)
+{
+    closeContext(hwnd, hdc);
+}
 
 } // namespace user

@@ -1,11 +1,12 @@
 // The message queue: sending, posting, getting and dispatching messages, and the lazy paint message.
 
-#include <algorithm>
+#include "Queue.h"
 
 #include "Desktop.h"
 #include "Input.h"
 #include "Menu.h"
-#include "Queue.h"
+
+#include <algorithm>
 
 namespace user {
 
@@ -86,7 +87,7 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
     Desktop& d = desktop();
     for (;;) {
         auto it = std::find_if(d.queue.begin(), d.queue.end(),
-                               [&](const QueuedMessage& q) { return matches(q.msg, hwnd, filterMin, filterMax); });
+            [&](const QueuedMessage& q) { return matches(q.msg, hwnd, filterMin, filterMax); });
         if (it != d.queue.end()) {
             out = it->msg;
             if (remove) {
@@ -129,7 +130,10 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
     }
 }
 
-const std::u16string& lastKeyText() { return g_lastKeyText; }
+const std::u16string& lastKeyText()
+{
+    return g_lastKeyText;
+}
 
 void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, std::u16string text)
 {
@@ -171,8 +175,8 @@ void presentAll()
         rects.reserve(w->dirty.rects().size());
         for (const RECT& r : w->dirty.rects())
             rects.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
-        display::PixelView view {w->surface->pixels().data(), w->surface->width(), w->surface->height(),
-                                 w->surface->width()};
+        display::PixelView view {
+            w->surface->pixels().data(), w->surface->width(), w->surface->height(), w->surface->width()};
         w->dirty.clear();
         if (!rects.empty())
             d.display().present(w->native, view, rects);
@@ -221,7 +225,8 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 {
     if (!msg || !user::initialized())
         return FALSE;
-    return user::nextMessage(*msg, hwnd, filterMin, filterMax, false, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+    return user::nextMessage(*msg, hwnd, filterMin, filterMax, false, (remove & PM_REMOVE) != 0) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* msg)
@@ -267,4 +272,7 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-DWORD GetMessageTime() { return user::initialized() ? desktop().messageTime : 0; }
+DWORD GetMessageTime()
+{
+    return user::initialized() ? desktop().messageTime : 0;
+}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "User.h"
+
+#include <string>
 
 namespace user {
 

@@ -1,8 +1,8 @@
 #include "Resources.h"
 
-#include <vector>
-
 #include "User.h"
+
+#include <vector>
 
 namespace user {
 

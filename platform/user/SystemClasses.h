@@ -5,7 +5,7 @@
 namespace user {
 
 void registerButtonClass(); // "BUTTON"
-void registerEditClass();   // "EDIT"
+void registerEditClass(); // "EDIT"
 void registerStaticClass(); // "STATIC"
 
 inline void registerSystemClasses()

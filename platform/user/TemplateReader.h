@@ -1,10 +1,10 @@
 #pragma once
 
+#include "User.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
-
-#include "User.h"
 
 namespace user {
 
@@ -13,8 +13,7 @@ class TemplateReader {
 public:
     explicit TemplateReader(std::span<const std::byte> data)
         : m_data(data)
-    {
-    }
+    { }
 
     bool word(WORD& out)
     {

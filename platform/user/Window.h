@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Display.h"
+#include "User.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Display.h"
-#include "User.h"
 
 namespace user {
 
@@ -19,13 +19,13 @@ struct Window {
     std::u16string text;
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = nullptr;        // null for a top-level window
-    HWND owner = nullptr;         // top-level windows only
-    std::vector<HWND> children;   // z-order, topmost first
-    LONG_PTR id = 0;              // child id; for a top-level window its menu is in `menu`
+    HWND parent = nullptr; // null for a top-level window
+    HWND owner = nullptr; // top-level windows only
+    std::vector<HWND> children; // z-order, topmost first
+    LONG_PTR id = 0; // child id; for a top-level window its menu is in `menu`
     HMENU menu = nullptr;
     LONG_PTR userData = 0;
-    RECT rect {0, 0, 0, 0};       // in the parent's client coordinates; screen coordinates for top-level
+    RECT rect {0, 0, 0, 0}; // in the parent's client coordinates; screen coordinates for top-level
     bool minimized = false;
     bool destroying = false;
 
@@ -39,7 +39,7 @@ struct Window {
     // Top-level windows own a native window and the surface it shows.
     display::WindowId native = 0;
     std::unique_ptr<gdi::Surface> surface;
-    gdi::Region dirty;            // surface coordinates changed since the last present
+    gdi::Region dirty; // surface coordinates changed since the last present
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }

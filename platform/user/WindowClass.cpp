@@ -1,8 +1,8 @@
 #include "WindowClass.h"
 
-#include <deque>
-
 #include "Desktop.h"
+
+#include <deque>
 
 namespace user {
 
@@ -25,7 +25,8 @@ const WindowClass* findClass(std::u16string_view name)
         // Class names are compared without regard to ASCII case, as on the platform.
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i) {
-            auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
+            auto lower
+                = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
             same = lower(cls.name[i]) == lower(name[i]);
         }
         if (same)
@@ -42,7 +43,10 @@ bool addClass(const WindowClass& cls)
     return true;
 }
 
-void clearClasses() { classes().clear(); }
+void clearClasses()
+{
+    classes().clear();
+}
 
 } // namespace user
 

@@ -1,14 +1,14 @@
 // Creating, destroying, showing and describing windows.
 
-#include <algorithm>
-#include <cstring>
-#include <limits>
-
 #include "Caret.h"
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
 #include "WindowClass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace user {
 
@@ -47,14 +47,14 @@ void sendSizeAndMove(Window& w)
     HWND h = w.handle;
     RECT client = clientRectOf(w);
     SendMessageW(h, WM_SIZE, w.minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
-                 MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+        MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
     Window* again = desktop().find(h);
     if (!again)
         return;
     POINT origin {again->rect.left, again->rect.top};
     RECT in = nonClientInsets(*again);
     SendMessageW(h, WM_MOVE, 0,
-                 MAKELPARAM(static_cast<WORD>(origin.x + in.left), static_cast<WORD>(origin.y + in.top)));
+        MAKELPARAM(static_cast<WORD>(origin.x + in.left), static_cast<WORD>(origin.y + in.top)));
 }
 
 void destroyPhaseOne(HWND h)
@@ -154,8 +154,8 @@ void resizeTopLevel(Window& w, int width, int height)
 using user::desktop;
 using user::Window;
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param)
 {
     if (!user::initialized() || !className)
         return nullptr;
@@ -288,7 +288,10 @@ BOOL DestroyWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return user::initialized() && desktop().find(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd)
+{
+    return user::initialized() && desktop().find(hwnd) ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
@@ -472,7 +475,8 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size)
     buffer[0] = 0;
     if (!user::initialized() || !desktop().find(hwnd))
         return 0;
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthW(HWND hwnd)
@@ -509,7 +513,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
         origin.x += p.x;
         origin.y += p.y;
     }
-    *rect = {origin.x, origin.y, origin.x + (w->rect.right - w->rect.left), origin.y + (w->rect.bottom - w->rect.top)};
+    *rect = {origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
+        origin.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
 }
 

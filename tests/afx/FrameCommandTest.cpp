@@ -1,11 +1,11 @@
 // Command routing of the frame window: update rules before commands, popups updated as they open,
 // items without handlers grayed, and menus chosen by keyboard and mouse.
 
-#include <gtest/gtest.h>
-
 #include "Afx.h"
 #include "Desktop.h"
 #include "MemoryDisplay.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ public:
     void OnUpdateOff(CCmdUI* pCmdUI) { pCmdUI->Enable(m_offEnabled ? TRUE : FALSE); }
 
 protected:
-    void PostNcDestroy() override {} // the test owns the object
+    void PostNcDestroy() override { } // the test owns the object
     DECLARE_MESSAGE_MAP()
 };
 
@@ -78,7 +78,10 @@ protected:
         m_display.push(e);
     }
 
-    UINT itemState(int index) { return GetMenuState(GetSubMenu(m_menu.m_hMenu, 0), static_cast<UINT>(index), MF_BYPOSITION); }
+    UINT itemState(int index)
+    {
+        return GetMenuState(GetSubMenu(m_menu.m_hMenu, 0), static_cast<UINT>(index), MF_BYPOSITION);
+    }
 
     display::MemoryDisplay m_display;
     std::unique_ptr<TestFrame> m_frame;
@@ -153,9 +156,8 @@ TEST_F(FrameTest, AChoiceThatArrivesWhileTheMenuLoopWaitsEndsIt)
 {
     // Input that comes one event at a time, only once the loop waits for it, as from a real display:
     // the choosing key is the last event there is.
-    std::vector<std::pair<display::EventType, UINT>> script {
-        {display::EventType::KeyDown, VK_DOWN}, {display::EventType::KeyUp, VK_DOWN},
-        {display::EventType::KeyDown, VK_RETURN}};
+    std::vector<std::pair<display::EventType, UINT>> script {{display::EventType::KeyDown, VK_DOWN},
+        {display::EventType::KeyUp, VK_DOWN}, {display::EventType::KeyDown, VK_RETURN}};
     std::size_t next = 0;
     m_display.setStarvationHandler([&] {
         if (next == script.size())

@@ -3,26 +3,24 @@
 // The real program in a real X server (Xvfb), driven with real X input (xdotool) and checked on
 // screenshots of the screen cropped to its window.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Png.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "Png.h"
 
 extern char** environ;
 
@@ -70,7 +68,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (!stderrFile.empty())
-            posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(
+                &actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -150,7 +149,7 @@ private:
             return;
         m_server = std::make_unique<Process>(
             std::vector<std::string> {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                      "1280x1024x24", "-noreset", "-nolisten", "tcp"},
+                "1280x1024x24", "-noreset", "-nolisten", "tcp"},
             std::vector<std::string> {}, "/dev/null");
         close(fds[1]);
         std::string number;
@@ -184,11 +183,12 @@ protected:
         if (!XServer::instance().running())
             GTEST_SKIP() << "Xvfb could not be started";
         xdo("keyup shift ctrl alt super"); // nothing left held from an earlier test
-        m_game = std::make_unique<Process>(std::vector<std::string> {BRANTOR_BINARY},
-                                           std::vector<std::string> {"SDL_VIDEODRIVER=x11"});
+        m_game = std::make_unique<Process>(
+            std::vector<std::string> {BRANTOR_BINARY}, std::vector<std::string> {"SDL_VIDEODRIVER=x11"});
         ASSERT_TRUE(m_game->started());
         // Titles are UTF-8 properties, which xdotool's name search does not read: find the program by class.
-        m_window = outputOf("timeout 10 xdotool search --sync --onlyvisible --class '^brantor$' 2>/dev/null | head -1");
+        m_window = outputOf(
+            "timeout 10 xdotool search --sync --onlyvisible --class '^brantor$' 2>/dev/null | head -1");
         ASSERT_FALSE(m_window.empty()) << "the program's window did not appear; windows now: "
                                        << outputOf("xwininfo -root -tree 2>&1 | tail -3");
         m_geometry = geometry(m_window);
@@ -210,10 +210,14 @@ protected:
         std::string line = outputOf("xprop -id " + window + " -f _NET_WM_NAME 8u _NET_WM_NAME");
         auto open = line.find('"');
         auto close = line.rfind('"');
-        return open == std::string::npos || close <= open ? std::string() : line.substr(open + 1, close - open - 1);
+        return open == std::string::npos || close <= open ? std::string()
+                                                          : line.substr(open + 1, close - open - 1);
     }
 
-    static int xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+    static int xdo(const std::string& args)
+    {
+        return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
 
     static Geometry geometry(const std::string& window)
     {
@@ -241,9 +245,9 @@ protected:
     // What the screen shows inside the window.
     display::Image screenshot()
     {
-        std::string path = (std::filesystem::temp_directory_path() /
-                            ("brantor-e2e-" + std::to_string(getpid()) + ".png"))
-                               .string();
+        std::string path
+            = (std::filesystem::temp_directory_path() / ("brantor-e2e-" + std::to_string(getpid()) + ".png"))
+                  .string();
         std::system(("import -window root png24:" + path + " 2>/dev/null").c_str());
         display::Image screen;
         display::Image window;
@@ -264,8 +268,7 @@ protected:
     }
 
     // Waits until the window shows what a predicate wants, taking screenshots.
-    template<typename Predicate>
-    bool waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
+    template <typename Predicate> bool waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
     {
         auto until = std::chrono::steady_clock::now() + limit;
         do {
@@ -278,20 +281,26 @@ protected:
 
     void waitForPaint()
     {
-        waitFor([](const display::Image& img) { return img.width > 0 && img.pixel(img.width / 2, img.height / 2) == 0xFFFFFF; });
+        waitFor([](const display::Image& img) {
+            return img.width > 0 && img.pixel(img.width / 2, img.height / 2) == 0xFFFFFF;
+        });
     }
 
     // Client coordinates to the screen: below the 20-pixel menu bar and inside the 2-pixel edge.
     void clickClient(int x, int y)
     {
-        xdo("mousemove " + std::to_string(m_geometry.x + 2 + x) + " " + std::to_string(m_geometry.y + 22 + y) +
-            " click 1");
+        xdo("mousemove " + std::to_string(m_geometry.x + 2 + x) + " " + std::to_string(m_geometry.y + 22 + y)
+            + " click 1");
     }
     void clickWindow(int x, int y)
     {
-        xdo("mousemove " + std::to_string(m_geometry.x + x) + " " + std::to_string(m_geometry.y + y) + " click 1");
+        xdo("mousemove " + std::to_string(m_geometry.x + x) + " " + std::to_string(m_geometry.y + y)
+            + " click 1");
     }
-    static std::uint32_t clientPixel(const display::Image& img, int x, int y) { return img.pixel(2 + x, 22 + y); }
+    static std::uint32_t clientPixel(const display::Image& img, int x, int y)
+    {
+        return img.pixel(2 + x, 22 + y);
+    }
 
     std::unique_ptr<Process> m_game;
     std::string m_window;

@@ -1,8 +1,7 @@
 #include "E2eFixture.h"
+#include "Gdi.h"
 
 #include <span>
-
-#include "Gdi.h"
 
 namespace e2e {
 
@@ -49,7 +48,7 @@ protected:
 
     // The playfield shows nothing but the picture, exactly, with its top-left at (x, y).
     bool showsTank(const display::Image& img, const display::Image& tank, int x, int y, int width = 800,
-                   int height = 600)
+        int height = 600)
     {
         for (int cy = 0; cy < height; ++cy)
             for (int cx = 0; cx < width; ++cx) {
@@ -145,7 +144,8 @@ TEST_F(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
     EXPECT_TRUE(waitForTank("tank_down", 750, 550));
 
     chooseMenu(0, 1); // Закончить игру
-    EXPECT_TRUE(waitFor([this](const display::Image& img) { return !inkIn(img).any; })) << "the tank vanishes";
+    EXPECT_TRUE(waitFor([this](const display::Image& img) { return !inkIn(img).any; }))
+        << "the tank vanishes";
 
     startGame(); // a second game: the default keys again, a new tank at the start
     xdo("key a");

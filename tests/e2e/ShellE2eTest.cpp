@@ -4,7 +4,10 @@ namespace e2e {
 
 namespace {
 
-bool isWhite(std::uint32_t p) { return p == 0xFFFFFF; }
+bool isWhite(std::uint32_t p)
+{
+    return p == 0xFFFFFF;
+}
 
 // The File popup opens under the bar's first title; left of its texts it shows the menu's face, or the
 // selection colour on the highlighted item, where the playfield would be white.

@@ -1,6 +1,5 @@
-#include "GameFixture.h"
-
 #include "Dialog.h"
+#include "GameFixture.h"
 
 namespace {
 
@@ -120,10 +119,10 @@ TEST_F(CommandsTest, TheAboutDialogIsLaidOutInDialogUnitsOfItsFont)
     user::pumpMessages();
     using gdi::operator==;
     EXPECT_TRUE(client == (RECT {0, 0, 541, 286})) << client.right << " x " << client.bottom;
-    EXPECT_TRUE(button == (RECT {441, 252, 529, 275})) << button.left << "," << button.top << " " << button.right << ","
-                                                      << button.bottom;
-    EXPECT_TRUE(text == (RECT {67, 128, 463, 143})) << text.left << "," << text.top << " " << text.right << ","
-                                                    << text.bottom;
+    EXPECT_TRUE(button == (RECT {441, 252, 529, 275}))
+        << button.left << "," << button.top << " " << button.right << "," << button.bottom;
+    EXPECT_TRUE(text == (RECT {67, 128, 463, 143}))
+        << text.left << "," << text.top << " " << text.right << "," << text.bottom;
     EXPECT_EQ(buttonText, u"ОК");
 }
 

@@ -11,7 +11,7 @@ struct OpenBox {
     int item;
 };
 
-class DesktopQuitTest : public GameTest, public ::testing::WithParamInterface<OpenBox> {};
+class DesktopQuitTest : public GameTest, public ::testing::WithParamInterface<OpenBox> { };
 
 TEST_P(DesktopQuitTest, EndsTheProgramFromInsideTheModalWindow)
 {
@@ -31,7 +31,7 @@ TEST_P(DesktopQuitTest, EndsTheProgramFromInsideTheModalWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DesktopQuitTest,
-                         ::testing::Values(OpenBox {"FarewellBox", 0, 2}, OpenBox {"AboutDialog", 1, 0}),
-                         [](const ::testing::TestParamInfo<OpenBox>& p) { return p.param.name; });
+    ::testing::Values(OpenBox {"FarewellBox", 0, 2}, OpenBox {"AboutDialog", 1, 0}),
+    [](const ::testing::TestParamInfo<OpenBox>& p) { return p.param.name; });
 
 } // namespace

@@ -3,21 +3,20 @@
 // The real program on the memory display: the application object starts as it does at run time, and
 // the test plays through the window system's input path.
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "Button.h"
 #include "Desktop.h"
 #include "Direction.h"
 #include "Edit.h"
-#include "Menu.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
+#include "Menu.h"
 #include "MyApp.h"
-#include "Resources.h"
 #include "ResourceIds.h"
+#include "Resources.h"
 #include "Tank.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 class GameTest : public ::testing::Test {
 protected:
@@ -91,8 +90,8 @@ protected:
                 std::uint32_t expected = inside ? image->pixel(px, py) : 0xFFFFFFu;
                 std::uint32_t actual = clientPixel(x, y);
                 if (actual != expected && wrong++ == 0)
-                    first << "first difference at (" << x << ", " << y << "): expected " << std::hex << expected
-                          << ", got " << actual;
+                    first << "first difference at (" << x << ", " << y << "): expected " << std::hex
+                          << expected << ", got " << actual;
             }
         }
         DeleteObject(picture);

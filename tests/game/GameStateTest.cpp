@@ -70,7 +70,8 @@ protected:
         m_display.setStarvationHandler([&] {
             if (!grayed.empty())
                 return;
-            grayed = {GetMenuState(file, 0, MF_BYPOSITION) & MF_GRAYED, GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED};
+            grayed = {GetMenuState(file, 0, MF_BYPOSITION) & MF_GRAYED,
+                GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED};
             m_display.keyDown(VK_ESCAPE);
             m_display.keyUp(VK_ESCAPE);
             m_display.keyDown(VK_ESCAPE);

@@ -1,5 +1,4 @@
 #include "GameFixture.h"
-
 #include "KeyText.h"
 
 TEST(KeyTextTest, IsTheCharacterOfTheLowSixteenBitsOfTheCode)
@@ -8,8 +7,18 @@ TEST(KeyTextTest, IsTheCharacterOfTheLowSixteenBitsOfTheCode)
         UINT code;
         std::u16string text;
     } cases[] = {
-        {'A', u"A"}, {'Q', u"Q"}, {'7', u"7"}, {0x20, u" "}, {0x25, u"%"}, {0x26, u"&"}, {0x27, u"'"},
-        {0x28, u"("}, {0x70, u"p"}, {0x2E, u"."}, {0x10041, u"A"}, {0xFFFF, std::u16string(1, char16_t {0xFFFF})},
+        {'A', u"A"},
+        {'Q', u"Q"},
+        {'7', u"7"},
+        {0x20, u" "},
+        {0x25, u"%"},
+        {0x26, u"&"},
+        {0x27, u"'"},
+        {0x28, u"("},
+        {0x70, u"p"},
+        {0x2E, u"."},
+        {0x10041, u"A"},
+        {0xFFFF, std::u16string(1, char16_t {0xFFFF})},
     };
     for (const Case& c : cases) {
         CString text = KeyText(c.code);
@@ -70,8 +79,11 @@ TEST_F(KeyboardTest, BindingsAreTestedEachIndependently)
         UINT key;
         bool moves;
     } cases[] = {
-        {CString(), 'A', false},         {CString(_T("AB")), 'A', false}, {CString(_T("%")), VK_LEFT, true},
-        {CString(_T("p")), 0x70, true},   {CString(_T("a")), 'A', false},
+        {CString(), 'A', false},
+        {CString(_T("AB")), 'A', false},
+        {CString(_T("%")), VK_LEFT, true},
+        {CString(_T("p")), 0x70, true},
+        {CString(_T("a")), 'A', false},
     };
     for (const Case& c : cases) {
         for (CString& k : w->m_keys)

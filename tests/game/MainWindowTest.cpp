@@ -1,7 +1,6 @@
-#include "GameFixture.h"
-
 #include "Button.h"
 #include "Edit.h"
+#include "GameFixture.h"
 #include "ResourceIds.h"
 
 namespace {
@@ -39,9 +38,9 @@ TEST_F(GameTest, StartsWithItsTitleMenuBarAndFieldsInPlace)
     EXPECT_EQ(w->m_endGameEnabled, 0);
     EXPECT_EQ(w->m_gameRunning, 0);
     EXPECT_EQ(w->m_tank, nullptr);
-    for (CWnd* control : std::initializer_list<CWnd*> {w->m_leftKeyEdit, w->m_upKeyEdit, w->m_rightKeyEdit,
-                                                       w->m_downKeyEdit, w->m_leftButton, w->m_upButton,
-                                                       w->m_rightButton, w->m_downButton, w->m_startButton})
+    for (CWnd* control :
+        std::initializer_list<CWnd*> {w->m_leftKeyEdit, w->m_upKeyEdit, w->m_rightKeyEdit, w->m_downKeyEdit,
+            w->m_leftButton, w->m_upButton, w->m_rightButton, w->m_downButton, w->m_startButton})
         EXPECT_EQ(control, nullptr);
     for (const CString& binding : w->m_keys)
         EXPECT_TRUE(binding.IsEmpty());
@@ -60,7 +59,8 @@ TEST_F(GameTest, FileMenuShowsNewGameEnabledAndEndGameGrayed)
         if (!items.empty())
             return;
         for (int i = 0; i < GetMenuItemCount(file); ++i)
-            items.emplace_back(menuText(file, i), GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
+            items.emplace_back(
+                menuText(file, i), GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
         key(VK_ESCAPE);
         key(VK_ESCAPE);
     });

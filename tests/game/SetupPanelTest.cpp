@@ -1,7 +1,6 @@
-#include "GameFixture.h"
-
 #include "Controls.h"
 #include "EditControl.h"
+#include "GameFixture.h"
 
 namespace {
 
@@ -138,8 +137,13 @@ TEST_F(SetupPanelTest, EveryKeyReleaseLeavesOneKeyText)
         std::u16string typed;
         std::u16string shown;
     } cases[] = {
-        {'Q', u"q", u"Q"}, {VK_DELETE, u"", u"."}, {VK_LEFT, u"", u"%"}, {0x70, u"", u"p"},
-        {VK_SPACE, u" ", u" "}, {'7', u"7", u"7"}, {VK_BACK, u"", std::u16string(1, char16_t {8})},
+        {'Q', u"q", u"Q"},
+        {VK_DELETE, u"", u"."},
+        {VK_LEFT, u"", u"%"},
+        {0x70, u"", u"p"},
+        {VK_SPACE, u" ", u" "},
+        {'7', u"7", u"7"},
+        {VK_BACK, u"", std::u16string(1, char16_t {8})},
     };
     for (const Case& c : cases) {
         press(c.key, 0, c.typed);
@@ -175,8 +179,8 @@ TEST_F(SetupPanelTest, TheStartButtonHidesThePanelAndStartsTheGame)
 {
     clickControl(IDC_UP_KEY); // a key box has the focus when the panel goes
     clickControl(IDC_START_BUTTON);
-    for (int id : {IDC_LEFT_BUTTON, IDC_LEFT_KEY, IDC_DOWN_BUTTON, IDC_DOWN_KEY, IDC_RIGHT_BUTTON, IDC_RIGHT_KEY,
-                   IDC_UP_BUTTON, IDC_UP_KEY, IDC_START_BUTTON})
+    for (int id : {IDC_LEFT_BUTTON, IDC_LEFT_KEY, IDC_DOWN_BUTTON, IDC_DOWN_KEY, IDC_RIGHT_BUTTON,
+             IDC_RIGHT_KEY, IDC_UP_BUTTON, IDC_UP_KEY, IDC_START_BUTTON})
         EXPECT_FALSE(IsWindowVisible(control(id))) << id;
     EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "the keys reach the main window";
     EXPECT_EQ(mainWnd()->m_endGameEnabled, 1);

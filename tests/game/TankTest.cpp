@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
+#include "Tank.h"
 
 #include "Direction.h"
-#include "Tank.h"
+
+#include <gtest/gtest.h>
 
 TEST(TankTest, StartPositionFromTheClientRectangle)
 {
@@ -12,8 +13,8 @@ TEST(TankTest, StartPositionFromTheClientRectangle)
         {800, 600, 340, 420}, // the default client area
         {801, 601, 340, 420}, // 400 - 60; 480.8 - 60 = 420.8 truncated
         {799, 599, 339, 419}, // 399 - 60; 479.2 - 60 = 419.2
-        {100, 74, -10, 0},    // 59.2 - 60 = -0.8 truncates toward zero
-        {0, 70, -60, -4},     // a client area too small for the tank puts it partly outside
+        {100, 74, -10, 0}, // 59.2 - 60 = -0.8 truncates toward zero
+        {0, 70, -60, -4}, // a client area too small for the tank puts it partly outside
         {0, 0, -60, -60},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "Gdi.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,8 +11,7 @@ protected:
     DamageTest()
         : m_surface(40, 30, 0xFFFFFF)
         , m_dc(gdi::createSurfaceDC(&m_surface, {0, 0}, gdi::Region(RECT {0, 0, 40, 30})))
-    {
-    }
+    { }
     ~DamageTest() override { DeleteDC(m_dc); }
 
     gdi::Surface m_surface;

@@ -5,7 +5,7 @@
 
 namespace {
 
-class ModalLoopTest : public WindowSystemTest {};
+class ModalLoopTest : public WindowSystemTest { };
 
 // The desktop's quit closes every top-level window that owns none, disabled or not: the box's owner too.
 TEST_F(ModalLoopTest, ABoxWhoseOwnerIsClosedUnderItEnds)

@@ -1,13 +1,13 @@
 // Points anywhere in the 32-bit range: presses there and conversions of them pin at the range's edge
 // instead of overflowing.
 
-#include <climits>
-
 #include "WindowSystemFixture.h"
+
+#include <climits>
 
 namespace {
 
-class PointRangeTest : public WindowSystemTest {};
+class PointRangeTest : public WindowSystemTest { };
 
 TEST_F(PointRangeTest, PressesFarApartAtTheEndsOfTheRangeAreSinglePresses)
 {

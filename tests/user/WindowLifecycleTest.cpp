@@ -5,23 +5,24 @@ using Seq = std::vector<LoggedMessage>;
 TEST_F(WindowSystemTest, CreationShowPaintAndDestructionSequences)
 {
     logOnly({WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-             WM_KILLFOCUS, WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_DESTROY, WM_NCDESTROY});
+        WM_KILLFOCUS, WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_DESTROY, WM_NCDESTROY});
     HWND top = createTop("top");
-    EXPECT_TRUE(sameSequence({{"top", WM_NCCREATE}, {"top", WM_CREATE}, {"top", WM_SIZE}, {"top", WM_MOVE}}, log()));
+    EXPECT_TRUE(
+        sameSequence({{"top", WM_NCCREATE}, {"top", WM_CREATE}, {"top", WM_SIZE}, {"top", WM_MOVE}}, log()));
 
     HWND child = createChild("child", top, {5, 5, 50, 50});
-    EXPECT_TRUE(sameSequence({{"top", WM_NCCREATE}, {"top", WM_CREATE}, {"top", WM_SIZE}, {"top", WM_MOVE},
-                              {"child", WM_NCCREATE}, {"child", WM_CREATE}, {"child", WM_SIZE}, {"child", WM_MOVE},
-                              {"child", WM_SHOWWINDOW}},
-                             log()));
+    EXPECT_TRUE(sameSequence(
+        {{"top", WM_NCCREATE}, {"top", WM_CREATE}, {"top", WM_SIZE}, {"top", WM_MOVE}, {"child", WM_NCCREATE},
+            {"child", WM_CREATE}, {"child", WM_SIZE}, {"child", WM_MOVE}, {"child", WM_SHOWWINDOW}},
+        log()));
 
     startLog();
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
-    EXPECT_TRUE(sameSequence({{"top", WM_SHOWWINDOW}, {"top", WM_NCACTIVATE}, {"top", WM_ACTIVATE},
-                              {"top", WM_SETFOCUS}, {"top", WM_PAINT}, {"top", WM_ERASEBKGND},
-                              {"child", WM_PAINT}, {"child", WM_ERASEBKGND}},
-                             log()));
+    EXPECT_TRUE(sameSequence(
+        {{"top", WM_SHOWWINDOW}, {"top", WM_NCACTIVATE}, {"top", WM_ACTIVATE}, {"top", WM_SETFOCUS},
+            {"top", WM_PAINT}, {"top", WM_ERASEBKGND}, {"child", WM_PAINT}, {"child", WM_ERASEBKGND}},
+        log()));
 
     startLog();
     user::pumpMessages();
@@ -30,10 +31,10 @@ TEST_F(WindowSystemTest, CreationShowPaintAndDestructionSequences)
     startLog();
     SetFocus(child);
     DestroyWindow(top);
-    EXPECT_TRUE(sameSequence({{"child", WM_KILLFOCUS}, {"top", WM_NCACTIVATE}, {"top", WM_ACTIVATE},
-                              {"top", WM_DESTROY}, {"child", WM_DESTROY}, {"child", WM_NCDESTROY},
-                              {"top", WM_NCDESTROY}},
-                             Seq(log().begin() + 2, log().end())))
+    EXPECT_TRUE(sameSequence(
+        {{"child", WM_KILLFOCUS}, {"top", WM_NCACTIVATE}, {"top", WM_ACTIVATE}, {"top", WM_DESTROY},
+            {"child", WM_DESTROY}, {"child", WM_NCDESTROY}, {"top", WM_NCDESTROY}},
+        Seq(log().begin() + 2, log().end())))
         << "the first two messages move the focus to the child";
     EXPECT_FALSE(IsWindow(top));
     EXPECT_FALSE(IsWindow(child));
@@ -72,15 +73,15 @@ TEST_F(WindowSystemTest, CloseBoxDestroysAndNothingIsLeft)
     while (GetMessageW(&msg, nullptr, 0, 0))
         DispatchMessageW(&msg);
     EXPECT_EQ(msg.wParam, 0u);
-    EXPECT_TRUE(sameSequence({{"top", WM_SYSCOMMAND}, {"top", WM_CLOSE}, {"top", WM_DESTROY}, {"top", WM_NCDESTROY}},
-                             log()));
+    EXPECT_TRUE(sameSequence(
+        {{"top", WM_SYSCOMMAND}, {"top", WM_CLOSE}, {"top", WM_DESTROY}, {"top", WM_NCDESTROY}}, log()));
     EXPECT_TRUE(user::desktop().topLevels().empty());
 }
 
 TEST_F(WindowSystemTest, DefaultRectangleGivesAnEightHundredBySixHundredClientUnderAMenuBar)
 {
     HWND top = CreateWindowExW(WS_EX_CLIENTEDGE, u"Logged", u"Brantor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     HMENU menu = CreatePopupMenu();
     HMENU bar = CreatePopupMenu();
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(menu), u"File");
@@ -132,9 +133,9 @@ TEST_F(WindowSystemTest, KeysGoToTheFocusAndSystemKeysAreSeparate)
     // F10 opens the menu bar, which this window does not have.
     user::pumpMessages();
     EXPECT_TRUE(sameSequence({{"child", WM_KEYDOWN}, {"child", WM_KEYUP}, {"child", WM_SYSKEYDOWN},
-                              {"child", WM_SYSKEYUP}, {"child", WM_SYSKEYDOWN}, {"child", WM_SYSKEYUP},
-                              {"child", WM_KEYDOWN}, {"child", WM_CHAR}, {"child", WM_KEYUP}},
-                             log()));
+                                 {"child", WM_SYSKEYUP}, {"child", WM_SYSKEYDOWN}, {"child", WM_SYSKEYUP},
+                                 {"child", WM_KEYDOWN}, {"child", WM_CHAR}, {"child", WM_KEYUP}},
+        log()));
 }
 
 TEST_F(WindowSystemTest, KeyMessageParametersCarryRepeatAndPreviousState)
@@ -179,8 +180,8 @@ TEST_F(WindowSystemTest, MouseGoesToTheChildUnderThePointerWithDoubleClicksFromT
     user::pumpMessages();
     (void)child;
     EXPECT_TRUE(sameSequence({{"child", WM_LBUTTONDOWN}, {"child", WM_LBUTTONUP}, {"child", WM_LBUTTONDBLCLK},
-                              {"child", WM_LBUTTONUP}, {"top", WM_LBUTTONDOWN}, {"top", WM_LBUTTONUP}},
-                             log()));
+                                 {"child", WM_LBUTTONUP}, {"top", WM_LBUTTONDOWN}, {"top", WM_LBUTTONUP}},
+        log()));
 }
 
 TEST_F(WindowSystemTest, InputToADisabledWindowIsDropped)

@@ -2,18 +2,17 @@
 
 // A window system on the memory display, and a window class that logs the messages it receives.
 
-#include <gtest/gtest.h>
+#include "Desktop.h"
+#include "MemoryDisplay.h"
+#include "User.h"
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "Desktop.h"
-#include "MemoryDisplay.h"
-#include "User.h"
 
 struct LoggedMessage {
     std::string window;
@@ -24,39 +23,72 @@ struct LoggedMessage {
 inline std::string messageName(UINT m)
 {
     switch (m) {
-    case WM_CREATE: return "WM_CREATE";
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_MOVE: return "WM_MOVE";
-    case WM_SIZE: return "WM_SIZE";
-    case WM_ACTIVATE: return "WM_ACTIVATE";
-    case WM_SETFOCUS: return "WM_SETFOCUS";
-    case WM_KILLFOCUS: return "WM_KILLFOCUS";
-    case WM_ENABLE: return "WM_ENABLE";
-    case WM_PAINT: return "WM_PAINT";
-    case WM_CLOSE: return "WM_CLOSE";
-    case WM_ERASEBKGND: return "WM_ERASEBKGND";
-    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
-    case WM_NCCREATE: return "WM_NCCREATE";
-    case WM_NCDESTROY: return "WM_NCDESTROY";
-    case WM_NCPAINT: return "WM_NCPAINT";
-    case WM_NCACTIVATE: return "WM_NCACTIVATE";
-    case WM_KEYDOWN: return "WM_KEYDOWN";
-    case WM_KEYUP: return "WM_KEYUP";
-    case WM_CHAR: return "WM_CHAR";
-    case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP: return "WM_SYSKEYUP";
-    case WM_COMMAND: return "WM_COMMAND";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_INITMENU: return "WM_INITMENU";
-    case WM_INITMENUPOPUP: return "WM_INITMENUPOPUP";
-    case WM_ENTERMENULOOP: return "WM_ENTERMENULOOP";
-    case WM_EXITMENULOOP: return "WM_EXITMENULOOP";
-    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP: return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
-    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-    case WM_NCHITTEST: return "WM_NCHITTEST";
-    case WM_NCLBUTTONDOWN: return "WM_NCLBUTTONDOWN";
+    case WM_CREATE:
+        return "WM_CREATE";
+    case WM_DESTROY:
+        return "WM_DESTROY";
+    case WM_MOVE:
+        return "WM_MOVE";
+    case WM_SIZE:
+        return "WM_SIZE";
+    case WM_ACTIVATE:
+        return "WM_ACTIVATE";
+    case WM_SETFOCUS:
+        return "WM_SETFOCUS";
+    case WM_KILLFOCUS:
+        return "WM_KILLFOCUS";
+    case WM_ENABLE:
+        return "WM_ENABLE";
+    case WM_PAINT:
+        return "WM_PAINT";
+    case WM_CLOSE:
+        return "WM_CLOSE";
+    case WM_ERASEBKGND:
+        return "WM_ERASEBKGND";
+    case WM_SHOWWINDOW:
+        return "WM_SHOWWINDOW";
+    case WM_NCCREATE:
+        return "WM_NCCREATE";
+    case WM_NCDESTROY:
+        return "WM_NCDESTROY";
+    case WM_NCPAINT:
+        return "WM_NCPAINT";
+    case WM_NCACTIVATE:
+        return "WM_NCACTIVATE";
+    case WM_KEYDOWN:
+        return "WM_KEYDOWN";
+    case WM_KEYUP:
+        return "WM_KEYUP";
+    case WM_CHAR:
+        return "WM_CHAR";
+    case WM_SYSKEYDOWN:
+        return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+        return "WM_SYSKEYUP";
+    case WM_COMMAND:
+        return "WM_COMMAND";
+    case WM_SYSCOMMAND:
+        return "WM_SYSCOMMAND";
+    case WM_INITMENU:
+        return "WM_INITMENU";
+    case WM_INITMENUPOPUP:
+        return "WM_INITMENUPOPUP";
+    case WM_ENTERMENULOOP:
+        return "WM_ENTERMENULOOP";
+    case WM_EXITMENULOOP:
+        return "WM_EXITMENULOOP";
+    case WM_LBUTTONDOWN:
+        return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "WM_LBUTTONUP";
+    case WM_LBUTTONDBLCLK:
+        return "WM_LBUTTONDBLCLK";
+    case WM_MOUSEMOVE:
+        return "WM_MOUSEMOVE";
+    case WM_NCHITTEST:
+        return "WM_NCHITTEST";
+    case WM_NCLBUTTONDOWN:
+        return "WM_NCLBUTTONDOWN";
     default: {
         std::ostringstream s;
         s << "0x" << std::hex << m;
@@ -71,8 +103,8 @@ inline std::ostream& operator<<(std::ostream& os, const LoggedMessage& m)
 }
 
 // Prints the expected and the actual sequence side by side.
-inline ::testing::AssertionResult sameSequence(const std::vector<LoggedMessage>& expected,
-                                               const std::vector<LoggedMessage>& actual)
+inline ::testing::AssertionResult sameSequence(
+    const std::vector<LoggedMessage>& expected, const std::vector<LoggedMessage>& actual)
 {
     if (expected == actual)
         return ::testing::AssertionSuccess();
@@ -87,8 +119,8 @@ inline ::testing::AssertionResult sameSequence(const std::vector<LoggedMessage>&
             a << actual[i];
         std::string left = e.str();
         left.resize(38, ' ');
-        out << (i < expected.size() && i < actual.size() && expected[i] == actual[i] ? "  " : "! ") << left << " | "
-            << a.str() << "\n";
+        out << (i < expected.size() && i < actual.size() && expected[i] == actual[i] ? "  " : "! ") << left
+            << " | " << a.str() << "\n";
     }
     return ::testing::AssertionFailure() << out.str();
 }
@@ -113,19 +145,23 @@ protected:
         s_current = nullptr;
     }
 
-    HWND createTop(const std::string& name, DWORD style = WS_OVERLAPPEDWINDOW, int width = 200, int height = 150)
+    HWND createTop(
+        const std::string& name, DWORD style = WS_OVERLAPPEDWINDOW, int width = 200, int height = 150)
     {
         m_pendingName = name;
-        HWND h = CreateWindowExW(0, u"Logged", u"top", style, 10, 10, width, height, nullptr, nullptr, nullptr, nullptr);
+        HWND h = CreateWindowExW(
+            0, u"Logged", u"top", style, 10, 10, width, height, nullptr, nullptr, nullptr, nullptr);
         m_names[h] = name;
         return h;
     }
 
-    HWND createChild(const std::string& name, HWND parent, RECT r, DWORD style = WS_CHILD | WS_VISIBLE, int id = 0)
+    HWND createChild(
+        const std::string& name, HWND parent, RECT r, DWORD style = WS_CHILD | WS_VISIBLE, int id = 0)
     {
         m_pendingName = name;
-        HWND h = CreateWindowExW(0, u"Logged", u"child", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 parent, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+        HWND h = CreateWindowExW(0, u"Logged", u"child", style, r.left, r.top, r.right - r.left,
+            r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr,
+            nullptr);
         m_names[h] = name;
         return h;
     }
@@ -165,7 +201,10 @@ protected:
         m_display.push(e);
     }
 
-    std::uint32_t pixel(HWND top, int x, int y) { return m_display.screen(user::desktop().find(top)->native).pixel(x, y); }
+    std::uint32_t pixel(HWND top, int x, int y)
+    {
+        return m_display.screen(user::desktop().find(top)->native).pixel(x, y);
+    }
 
     display::MemoryDisplay m_display;
     std::uint32_t m_time = 1000;
@@ -179,8 +218,8 @@ private:
         WindowSystemTest* self = s_current;
         if (message == WM_NCCREATE)
             self->m_names[hwnd] = self->m_pendingName;
-        bool logged = self->m_filter.empty() ||
-                      std::find(self->m_filter.begin(), self->m_filter.end(), message) != self->m_filter.end();
+        bool logged = self->m_filter.empty()
+            || std::find(self->m_filter.begin(), self->m_filter.end(), message) != self->m_filter.end();
         if (logged)
             self->m_log.push_back({self->m_names[hwnd], message});
         LRESULT result = 0;

@@ -3,11 +3,6 @@
 // second game, the About dialog with its answer box, and Exit with its farewell box. Returns 0 when
 // every step did what a player would see it do.
 
-#include <cstdio>
-#include <deque>
-#include <functional>
-#include <string>
-
 #include "Desktop.h"
 #include "Dialog.h"
 #include "Edit.h"
@@ -16,6 +11,11 @@
 #include "Menu.h"
 #include "MyApp.h"
 #include "Tank.h"
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -62,7 +62,8 @@ private:
     bool inState(int newGame, int endGame, int running)
     {
         CMainWnd* w = mainWnd();
-        return w && w->m_newGameEnabled == newGame && w->m_endGameEnabled == endGame && w->m_gameRunning == running;
+        return w && w->m_newGameEnabled == newGame && w->m_endGameEnabled == endGame
+            && w->m_gameRunning == running;
     }
 
     // A click at a point of a native window, apart in time from the one before so it is no double click.
@@ -193,7 +194,8 @@ private:
         CPoint start = mainWnd()->m_tank->m_position;
         press('A');
         user::pumpMessages();
-        expect(mainWnd()->m_tank->m_position == CPoint(start.x - 10, start.y), "the second game plays with A again");
+        expect(mainWnd()->m_tank->m_position == CPoint(start.x - 10, start.y),
+            "the second game plays with A again");
 
         // About: its OK button, then the answer box's.
         m_answers.push_back({u"Dialog", [this](HWND box) { clickOk(box); }});
