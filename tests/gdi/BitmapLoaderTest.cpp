@@ -478,8 +478,8 @@ TEST_F(BitmapLoaderTest, MalformedDataGivesNoBitmap)
     }
 
     for (const Case& c : cases) {
-        // A copy of exactly the data's size, so any read past it is a heap overflow.
-        std::unique_ptr<std::byte[]> exact(new std::byte[c.data.size() + 1]);
+        // A copy of exactly the data's size, so that AddressSanitizer reports any read past it.
+        std::unique_ptr<std::byte[]> exact(new std::byte[c.data.size()]);
         std::copy(c.data.begin(), c.data.end(), exact.get());
         EXPECT_EQ(loadBitmap(std::span<const std::byte>(exact.get(), c.data.size())), nullptr) << c.what;
     }
