@@ -288,11 +288,17 @@ void MemoryDisplay::focus(WindowId id)
     m_events.push_back(stamped(EventType::FocusGained, id));
 }
 
+// As SDL reports it under a window manager: an iconified window loses the keyboard after it is
+// minimised, a restored one gets it back after it is restored.
 void MemoryDisplay::minimize(WindowId id)
 {
     if (NativeWindow* w = find(id))
         w->minimized = true;
     m_events.push_back(stamped(EventType::Minimized, id));
+    if (m_focused == id) {
+        m_events.push_back(stamped(EventType::FocusLost, id));
+        m_focused = 0;
+    }
 }
 
 void MemoryDisplay::restore(WindowId id)
@@ -300,6 +306,7 @@ void MemoryDisplay::restore(WindowId id)
     if (NativeWindow* w = find(id))
         w->minimized = false;
     m_events.push_back(stamped(EventType::Restored, id));
+    focus(id);
 }
 
 void MemoryDisplay::quit()

@@ -74,7 +74,9 @@ public:
     void close(WindowId id);
     // FocusLost to the window that had the focus (if another), then FocusGained to this one.
     void focus(WindowId id);
+    // Iconifies a window as its user would: Minimized, then FocusLost if it had the keyboard.
     void minimize(WindowId id);
+    // Restored, then the keyboard as focus() gives it.
     void restore(WindowId id);
     void quit();
 

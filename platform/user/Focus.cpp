@@ -8,7 +8,7 @@ namespace {
 
 bool canTakeActivation(const Window& w)
 {
-    return !w.isChild() && !w.destroying && w.visibleFlag() && w.enabledFlag();
+    return !w.isChild() && !w.destroying && w.visibleFlag() && w.enabledFlag() && !w.minimized;
 }
 
 } // namespace

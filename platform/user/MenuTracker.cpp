@@ -431,7 +431,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
 void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex)
 {
     Window* w = desktop().find(hwnd);
-    if (!w || !w->menu || desktop().tracker)
+    // A minimised window shows no menu bar to enter.
+    if (!w || !w->menu || w->minimized || desktop().tracker)
         return;
     MenuTracker tracker(hwnd, w->menu);
     UINT chosen = tracker.run(byKeyboard ? -1 : openIndex, {0, 0}, nullptr);

@@ -104,6 +104,40 @@ void destroyPhaseTwo(HWND h)
     desktop().release(h);
 }
 
+// A minimised window has no client area: it gives up the focus and the activation, and the next
+// top-level window takes them, as the platform documents for SW_MINIMIZE.
+void minimize(Window& w)
+{
+    HWND h = w.handle;
+    w.minimized = true;
+    w.style |= WS_VISIBLE;
+    sendSizeAndMove(w);
+    if (desktop().find(h) && desktop().active == h)
+        activateNext(h);
+    if (desktop().focus && isDescendant(h, desktop().focus))
+        SetFocus(nullptr);
+}
+
+// Restoring shows the whole window again and activates it; the activation gives it the focus.
+void restore(Window& w)
+{
+    HWND h = w.handle;
+    w.minimized = false;
+    w.style |= WS_VISIBLE;
+    if (w.surface)
+        w.dirty.add(RECT {0, 0, w.surface->width(), w.surface->height()});
+    invalidateNonClient(w);
+    invalidateWindow(w, nullptr, true, true);
+    sendSizeAndMove(w);
+    Window* again = desktop().find(h);
+    if (!again || !again->enabledFlag())
+        return;
+    if (desktop().active != h)
+        activateWindow(h, WA_ACTIVE);
+    else if (!desktop().focus || !isDescendant(h, desktop().focus))
+        SetFocus(h); // it was active while minimised, when nothing could hold the focus
+}
+
 } // namespace
 
 void showTopLevelNative(Window& w, bool show)
@@ -303,23 +337,14 @@ BOOL ShowWindow(HWND hwnd, int command)
     BOOL wasVisible = w->visibleFlag() ? TRUE : FALSE;
     bool show = command != SW_HIDE;
 
-    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) {
-        if (!w->isChild() && !w->minimized) {
-            w->minimized = true;
-            w->style |= WS_VISIBLE;
-            user::sendSizeAndMove(*w);
-        }
+    if (command == SW_MINIMIZE) {
+        if (!w->isChild() && !w->minimized)
+            user::minimize(*w);
         return wasVisible;
     }
     if (command == SW_RESTORE && w->minimized) {
-        w->minimized = false;
-        if (w->surface)
-            w->dirty.add(RECT {0, 0, w->surface->width(), w->surface->height()});
-        if (Window* again = desktop().find(hwnd)) {
-            user::invalidateNonClient(*again);
-            user::invalidateWindow(*again, nullptr, true, true);
-            user::sendSizeAndMove(*again);
-        }
+        user::restore(*w);
+        return wasVisible;
     }
     if (show == static_cast<bool>(wasVisible))
         return wasVisible;

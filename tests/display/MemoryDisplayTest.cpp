@@ -224,7 +224,9 @@ TEST_F(MemoryDisplayTest, InjectedInputComesInOrderStampedWithTheMovedClock)
                 e.size = {30, 20};
             }),
         expect(EventType::Minimized, b, 115, plain),
+        expect(EventType::FocusLost, b, 115, plain),
         expect(EventType::Restored, b, 115, plain),
+        expect(EventType::FocusGained, b, 115, plain),
         expect(EventType::Close, b, 115, plain),
         expect(EventType::Quit, 0, 115, plain),
         expect(EventType::Exposed, a, 7, plain),
