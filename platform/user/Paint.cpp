@@ -180,7 +180,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     POINT origin = user::clientOriginOnSurface(*w);
     gdi::Region clip = region;
     clip.offset(origin.x, origin.y);
-    clip.intersect(user::visibleClientRegion(*w));
+    clip.intersect(user::clientContextRegion(*w));
 
     HDC hdc = user::openContext(*w, clip);
     *paint = PAINTSTRUCT {};
@@ -214,7 +214,7 @@ HDC GetDC(HWND hwnd)
     Window* w = desktop().find(hwnd);
     if (!w)
         return nullptr;
-    return user::openContext(*w, user::visibleClientRegion(*w));
+    return user::openContext(*w, user::clientContextRegion(*w));
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc)

@@ -306,7 +306,7 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->isChild() && wasVisible) {
         if (Window* parent = desktop().find(w->parent)) {
             RECT r = w->rect;
-            user::invalidateWindow(*parent, &r, true, false);
+            user::invalidateWindow(*parent, &r, true, true);
         }
     }
     if (desktop().capture && user::isDescendant(hwnd, desktop().capture))
@@ -414,11 +414,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         if (desktop().capture && user::isDescendant(hwnd, desktop().capture))
             ReleaseCapture();
     }
+    // The window redraws what its state changes itself (the controls do); its client area stays valid.
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    if (Window* again = desktop().find(hwnd)) {
+    if (Window* again = desktop().find(hwnd))
         user::invalidateNonClient(*again);
-        user::invalidateWindow(*again, nullptr, true, false);
-    }
     return wasDisabled;
 }
 
@@ -559,7 +558,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     RECT old = w->rect;
     w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     if (repaint && parent && w->visibleFlag()) {
-        user::invalidateWindow(*parent, &old, true, false);
+        user::invalidateWindow(*parent, &old, true, true);
         user::invalidateNonClient(*w);
         user::invalidateWindow(*w, nullptr, true, true);
     }

@@ -218,3 +218,17 @@ TEST_F(SetupPanelTest, ANewGameReplacesThePanel)
     EXPECT_EQ(starts, 1) << "one panel at a time";
     EXPECT_EQ(gdi::liveObjectCount(), objects);
 }
+
+TEST_F(SetupPanelTest, DrawingThroughTheFramesContextCoversThePanel)
+{
+    // The frame does not clip its children: a stray fill over the panel shows where the player sees it.
+    {
+        CClientDC dc(mainWnd());
+        dc.PatBlt(0, 0, 800, 600, BLACKNESS);
+    }
+    user::pumpMessages();
+    POINT start = centreOf(IDC_START_BUTTON);
+    POINT box = centreOf(IDC_LEFT_KEY);
+    EXPECT_EQ(clientPixel(start.x, start.y), 0u) << "over the start button";
+    EXPECT_EQ(clientPixel(box.x, box.y), 0u) << "over a key box";
+}
