@@ -306,15 +306,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     UINT nID = LOWORD(wParam);
+    UINT nCode = HIWORD(wParam);
     if (lParam == 0) {
-        // A command from a menu: its update rule decides whether it may run at all.
+        // A command from a menu or an accelerator: its update rule decides whether it may run at all.
         CTestCmdUI state;
         state.m_nID = nID;
         OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state);
         if (!state.m_bEnabled)
             return TRUE;
+        nCode = CN_COMMAND;
     }
-    return OnCmdMsg(nID, CN_COMMAND, nullptr);
+    // From a control, the notification code picks the entry: BN_CLICKED is CN_COMMAND, others are not.
+    return OnCmdMsg(nID, nCode, nullptr);
 }
 
 void CWnd::OnNcDestroy()

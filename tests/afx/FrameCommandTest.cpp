@@ -3,6 +3,7 @@
 
 #include "Afx.h"
 #include "Desktop.h"
+#include "EditControl.h"
 #include "MemoryDisplay.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,10 @@ public:
     int m_onRuns = 0;
     int m_offRuns = 0;
     int m_offEnabled = 0;
+    int m_onChanges = 0;
 
     void OnOn() { ++m_onRuns; }
+    void OnOnChanged() { ++m_onChanges; }
     void OnOff() { ++m_offRuns; }
     void OnUpdateOff(CCmdUI* pCmdUI) { pCmdUI->Enable(m_offEnabled ? TRUE : FALSE); }
 
@@ -34,6 +37,7 @@ BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
     ON_COMMAND(ID_ON, &TestFrame::OnOn)
     ON_COMMAND(ID_OFF, &TestFrame::OnOff)
     ON_UPDATE_COMMAND_UI(ID_OFF, &TestFrame::OnUpdateOff)
+    ON_CONTROL(EN_CHANGE, ID_ON, &TestFrame::OnOnChanged)
 END_MESSAGE_MAP()
 
 class FrameTest : public ::testing::Test {
@@ -186,6 +190,54 @@ TEST_F(FrameTest, ItemRefreshSetsTheStateFromTheRule)
     m_frame->m_offEnabled = 0;
     cmdUI.DoUpdate(m_frame.get(), TRUE);
     EXPECT_EQ(itemState(1) & MF_GRAYED, MF_GRAYED);
+}
+
+} // namespace
+
+namespace {
+
+// A control's notification reaches a command handler only as BN_CLICKED (0); any other code goes to
+// the entry for that code and id, or nowhere.
+TEST_F(FrameTest, OnlyClicksOfControlsReachCommandHandlers)
+{
+    constexpr WORD kAccelerator = 1;
+    constexpr WORD kSomeOtherCode = 0x0400;
+    HWND control = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 24, m_frame->m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(ID_ON)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    struct Case {
+        const char* what;
+        WORD code;
+        bool fromControl;
+        int commands;
+        int changes;
+    } cases[] = {
+        {"a menu command", 0, false, 1, 0},
+        {"an accelerator", kAccelerator, false, 1, 0},
+        {"a button's click", BN_CLICKED, true, 1, 0},
+        {"EN_CHANGE goes to its own entry", EN_CHANGE, true, 0, 1},
+        {"a code with no entry goes nowhere", kSomeOtherCode, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_frame->m_onRuns = 0;
+        m_frame->m_onChanges = 0;
+        m_frame->SendMessage(
+            WM_COMMAND, MAKEWPARAM(ID_ON, c.code), c.fromControl ? reinterpret_cast<LPARAM>(control) : 0);
+        EXPECT_EQ(m_frame->m_onRuns, c.commands);
+        EXPECT_EQ(m_frame->m_onChanges, c.changes);
+    }
+
+    // Typing into an edit box whose id is a menu command's: EN_CHANGE, and never the command.
+    m_frame->m_onRuns = 0;
+    m_frame->m_onChanges = 0;
+    SetFocus(control);
+    m_display.keyDown('X');
+    m_display.text(u"x");
+    m_display.keyUp('X');
+    user::pumpMessages();
+    EXPECT_EQ(m_frame->m_onChanges, 1);
+    EXPECT_EQ(m_frame->m_onRuns, 0);
 }
 
 } // namespace
