@@ -170,6 +170,22 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
 }
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area;
+    if (owner) {
+        ::GetWindowRect(owner, &area);
+    } else {
+        area = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    }
+    RECT self;
+    ::GetWindowRect(m_hWnd, &self);
+    int width = self.right - self.left;
+    int height = self.bottom - self.top;
+    ::MoveWindow(m_hWnd, area.left + ((area.right - area.left) - width) / 2,
+        area.top + ((area.bottom - area.top) - height) / 2, width, height, FALSE);
+}
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
     ::SetWindowTextW(m_hWnd, lpszString);

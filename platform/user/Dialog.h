@@ -22,7 +22,8 @@ inline constexpr WORD DC_HASDEFID = 0x534B;
 inline constexpr UINT MB_OK = 0x00000000;
 inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
 
-// Creates the dialog of the template, runs it modally over its owner, and returns what EndDialog
+// Creates the dialog of the template where the template places it (from the owner's client area, or
+// centred in the work area with DS_CENTER), runs it modally over its owner, and returns what EndDialog
 // was given; -1 if the template is bad.
 std::intptr_t DialogBoxIndirectParamW(
     HINSTANCE instance, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc, LPARAM param);
