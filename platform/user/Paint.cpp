@@ -127,10 +127,15 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
     if (rect)
         *rect = w->update.bounds();
     if (erase && w->erasePending && !w->update.empty()) {
-        HDC hdc = GetDC(hwnd);
+        // Erasing reaches only the update region, as the paint that follows would have erased it.
+        POINT origin = user::clientOriginOnSurface(*w);
+        gdi::Region clip = w->update;
+        clip.offset(origin.x, origin.y);
+        clip.intersect(user::clientContextRegion(*w));
+        HDC hdc = user::openContext(*w, clip);
         w->erasePending = false;
         SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
-        ReleaseDC(hwnd, hdc);
+        user::closeContext(hwnd, hdc);
         w = desktop().find(hwnd);
     }
     return w && !w->update.empty() ? TRUE : FALSE;

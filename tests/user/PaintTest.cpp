@@ -219,3 +219,23 @@ TEST_F(PaintTest, ContextsLeaveOutChildrenAndSiblingsOnlyWhenTheStyleAsks)
         user::pumpMessages();
     }
 }
+
+TEST_F(PaintTest, GetUpdateRectErasesOnlyTheUpdateRegionAndOnlyOnce)
+{
+    blacken(m_top);
+    RECT invalid {10, 10, 20, 15};
+    InvalidateRect(m_top, &invalid, TRUE);
+    logOnly({WM_PAINT, WM_ERASEBKGND});
+    startLog();
+    RECT bounds {};
+    EXPECT_TRUE(GetUpdateRect(m_top, &bounds, TRUE));
+    EXPECT_TRUE(bounds == invalid);
+    user::presentAll();
+    EXPECT_EQ(pixel(m_top, 15, 12), kWhite) << "the update region is erased";
+    EXPECT_EQ(pixel(m_top, 30, 30), 0u) << "the rest of the client area is not";
+    EXPECT_EQ(pixel(m_top, 9, 12), 0u);
+    user::pumpMessages();
+    EXPECT_TRUE(sameSequence({{"top", WM_ERASEBKGND}, {"top", WM_PAINT}}, log()))
+        << "the paint that follows does not erase again";
+    EXPECT_EQ(pixel(m_top, 30, 30), 0u);
+}
