@@ -275,6 +275,9 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 // Dialog and message-box results.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 struct MSG {
     HWND hwnd;
