@@ -117,6 +117,8 @@ void releaseContext(HWND hwnd, HDC hdc);
 
 // Top-level windows and their native windows.
 void showTopLevelNative(Window& w, bool show);
+// A window shown over its owner went: the owner's area under it is presented again.
+void uncoverOwner(Window& w);
 void resizeTopLevel(Window& w, int width, int height);
 
 } // namespace user

@@ -4,6 +4,7 @@
 
 #include "Desktop.h"
 #include "Focus.h"
+#include "Menu.h"
 #include "MenuTracker.h"
 #include "Queue.h"
 #include "WindowClass.h"
@@ -232,7 +233,8 @@ void handleFocus(const display::Event& e, bool gained)
 {
     Desktop& d = desktop();
     Window* w = d.byNative(e.window);
-    if (!w)
+    // A menu never holds the keyboard: it stays with the menu's owner.
+    if (!w || isMenuWindow(*w))
         return;
     if (!gained) {
         if (d.active == w->handle)
@@ -297,7 +299,8 @@ void handleDisplayEvent(const display::Event& e)
         handleFocus(e, e.type == EventType::FocusGained);
         break;
     case EventType::Minimized:
-        if (Window* w = d.byNative(e.window); w && !w->minimized)
+        // A menu is no window the desktop iconifies.
+        if (Window* w = d.byNative(e.window); w && !w->minimized && !isMenuWindow(*w))
             ShowWindow(w->handle, SW_MINIMIZE);
         break;
     case EventType::Restored:

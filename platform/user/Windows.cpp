@@ -12,6 +12,16 @@
 
 namespace user {
 
+void uncoverOwner(Window& w)
+{
+    Window* owner = desktop().find(w.owner);
+    if (!owner || !owner->surface)
+        return;
+    markDirty(*owner,
+        gdi::Region(gdi::offset(
+            windowRectOnSurface(w), w.rect.left - owner->rect.left, w.rect.top - owner->rect.top)));
+}
+
 namespace {
 
 constexpr int kDefaultClientWidth = 800;
@@ -142,6 +152,14 @@ void restore(Window& w)
 
 void showTopLevelNative(Window& w, bool show)
 {
+    if (w.overOwner) {
+        // Shown, all of it is presented over its owner; gone, the owner's own pixels show again there.
+        if (show && w.surface)
+            w.dirty.add(RECT {0, 0, w.surface->width(), w.surface->height()});
+        else if (!show)
+            uncoverOwner(w);
+        return;
+    }
     if (!w.native)
         return;
     if (show) {
@@ -223,22 +241,33 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w.menu = user::isMenuHandle(menuOrId) ? menuOrId : nullptr;
         RECT size = (width == CW_USEDEFAULT) ? user::defaultTopLevelSize(w)
                                              : RECT {0, 0, std::max(width, 0), std::max(height, 0)};
-        display::WindowParams params;
-        params.title = w.text;
-        params.size = {size.right, size.bottom};
-        if (x != CW_USEDEFAULT)
-            params.position = display::Point {x, y};
-        params.owner = 0;
-        if (w.owner) {
-            if (Window* ownerWindow = desktop().find(w.owner))
-                params.owner = ownerWindow->native;
+        // A popup menu is a window of its own where the display can place one, else it is shown over
+        // its owner's window.
+        bool menu = cls == user::findClass(user::kMenuClassName);
+        if (menu && w.owner && !desktop().display().placesWindows()) {
+            w.overOwner = true;
+            int left = x == CW_USEDEFAULT ? 0 : x;
+            int top = x == CW_USEDEFAULT ? 0 : y;
+            w.rect = {left, top, left + size.right, top + size.bottom};
+        } else {
+            display::WindowParams params;
+            params.title = w.text;
+            params.size = {size.right, size.bottom};
+            if (x != CW_USEDEFAULT)
+                params.position = display::Point {x, y};
+            params.owner = 0;
+            if (w.owner) {
+                if (Window* ownerWindow = desktop().find(w.owner))
+                    params.owner = ownerWindow->native;
+            }
+            params.resizable = (w.style & WS_THICKFRAME) != 0;
+            params.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
+            params.popupMenu = menu;
+            w.native = desktop().display().createWindow(params);
+            display::Point p = desktop().display().position(w.native);
+            w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         }
-        params.resizable = (w.style & WS_THICKFRAME) != 0;
-        params.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
-        w.native = desktop().display().createWindow(params);
         w.surface = std::make_unique<gdi::Surface>(size.right, size.bottom, 0xFFFFFF);
-        display::Point p = desktop().display().position(w.native);
-        w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
     }
     user::invalidateNonClient(w);
@@ -314,8 +343,8 @@ BOOL DestroyWindow(HWND hwnd)
     user::loseFocusFrom(hwnd);
     if (!w->isChild() && desktop().active == hwnd)
         user::activateNext(hwnd);
-    if (desktop().find(hwnd) && desktop().find(hwnd)->native)
-        desktop().display().hide(desktop().find(hwnd)->native);
+    if (Window* going = desktop().find(hwnd); going && (going->native || going->overOwner))
+        user::showTopLevelNative(*going, false);
 
     user::destroyPhaseOne(hwnd);
     user::destroyPhaseTwo(hwnd);

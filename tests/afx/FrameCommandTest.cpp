@@ -5,6 +5,7 @@
 #include "Desktop.h"
 #include "EditControl.h"
 #include "MemoryDisplay.h"
+#include "MenuGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +74,6 @@ protected:
         m_display.push(e);
     }
 
-    void mouse(display::EventType type, int x, int y)
-    {
-        display::Event e;
-        e.type = type;
-        e.window = user::desktop().find(m_frame->m_hWnd)->native;
-        e.position = {x, y};
-        m_display.push(e);
-    }
-
     UINT itemState(int index)
     {
         return GetMenuState(GetSubMenu(m_menu.m_hMenu, 0), static_cast<UINT>(index), MF_BYPOSITION);
@@ -139,18 +131,20 @@ TEST_F(FrameTest, KeyboardChoosesEnabledItemsOnly)
 
 TEST_F(FrameTest, MouseOpensThePopupAndAGrayedItemCannotBeClicked)
 {
-    // The bar's first title starts at the window's left edge; items are 22 pixels high below it.
+    // The bar's first title starts at the window's left edge; the popup window opens under it.
+    display::Point window = m_display.position(user::desktop().find(m_frame->m_hWnd)->native);
+    auto at = [&](int x, int y) { return display::Point {window.x + x, window.y + y}; };
     int barY = 10;
-    int itemY = [](int index) { return 20 + 3 + 22 * index + 11; }(1);
-    mouse(display::EventType::MouseDown, 10, barY);
-    mouse(display::EventType::MouseUp, 10, barY);
-    mouse(display::EventType::MouseMove, 40, itemY);
-    mouse(display::EventType::MouseDown, 40, itemY);
-    mouse(display::EventType::MouseUp, 40, itemY); // "Off": grayed, the menu stays open
-    int onY = 20 + 3 + 11;
-    mouse(display::EventType::MouseMove, 40, onY);
-    mouse(display::EventType::MouseDown, 40, onY);
-    mouse(display::EventType::MouseUp, 40, onY);
+    int offY = test::menu::barItemY(1);
+    m_display.pointerDown(at(10, barY));
+    m_display.pointerUp(at(10, barY));
+    m_display.pointerMove(at(40, offY));
+    m_display.pointerDown(at(40, offY));
+    m_display.pointerUp(at(40, offY)); // "Off": grayed, the menu stays open
+    int onY = test::menu::barItemY(0);
+    m_display.pointerMove(at(40, onY));
+    m_display.pointerDown(at(40, onY));
+    m_display.pointerUp(at(40, onY));
     user::pumpMessages();
     EXPECT_EQ(m_frame->m_offRuns, 0);
     EXPECT_EQ(m_frame->m_onRuns, 1);
