@@ -115,8 +115,29 @@ void fillSurfaceRect(Surface& s, const RECT& r, Pixel p)
         std::fill_n(s.row(y) + r.left, width, p);
 }
 
+constexpr Pixel kMonoWhite = 0xFFFFFF;
+constexpr Pixel kMonoBlack = 0;
+
+// A monochrome bitmap holds only black and white; a colour filled into one becomes the nearer.
+Pixel toMonochrome(Pixel p)
+{
+    int sum
+        = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) + static_cast<int>(p & 0xFF);
+    return sum >= 3 * 128 ? kMonoWhite : kMonoBlack;
+}
+
+bool isMonochrome(const DeviceContext& dc)
+{
+    if (dc.kind != DeviceContext::Kind::Memory)
+        return false;
+    const Bitmap* b = lookupBitmap(dc.bitmap);
+    return b && b->bitsPerPixel == 1;
+}
+
 void fillWide(DeviceContext& dc, const WideRect& logical, Pixel p)
 {
+    if (isMonochrome(dc))
+        p = toMonochrome(p);
     Surface& s = *dc.target();
     WideRect onSurface {logical.left + dc.origin.x, logical.top + dc.origin.y, logical.right + dc.origin.x,
         logical.bottom + dc.origin.y};
@@ -128,33 +149,46 @@ void fillWide(DeviceContext& dc, const WideRect& logical, Pixel p)
     forEachClipRect(dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillSurfaceRect(s, r, p); });
 }
 
-// A monochrome bitmap has only black and white; what was drawn into one reads as the nearer.
-Pixel toMonochrome(Pixel p)
+// How a copy between formats changes its pixels, by the platform's documented rules: from colour to
+// monochrome, the source context's background colour becomes white and every other colour black; from
+// monochrome to colour, white becomes the destination's background colour and black its text colour.
+struct Conversion {
+    enum class Kind { None, ToMonochrome, FromMonochrome } kind = Kind::None;
+    Pixel background = 0; // ToMonochrome: the source's; FromMonochrome: the destination's
+    Pixel text = 0; // FromMonochrome: the destination's
+};
+
+Conversion conversionBetween(const DeviceContext& from, const DeviceContext& to)
 {
-    int sum
-        = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) + static_cast<int>(p & 0xFF);
-    return sum >= 3 * 128 ? 0xFFFFFF : 0;
+    bool fromMono = isMonochrome(from);
+    bool toMono = isMonochrome(to);
+    if (fromMono == toMono)
+        return {};
+    if (toMono)
+        return {Conversion::Kind::ToMonochrome, toPixel(from.bkColor), 0};
+    return {Conversion::Kind::FromMonochrome, toPixel(to.bkColor), toPixel(to.textColor)};
 }
 
 // Rows of count pixels, strides in pixels; the format test stays outside the loops.
 void copyRows(const Pixel* from, std::size_t fromStride, Pixel* to, std::size_t toStride, std::size_t count,
-    int rows, bool monochrome)
+    int rows, const Conversion& conversion)
 {
-    if (monochrome) {
+    switch (conversion.kind) {
+    case Conversion::Kind::ToMonochrome:
         for (int y = 0; y < rows; ++y, from += fromStride, to += toStride)
-            std::transform(from, from + count, to, toMonochrome);
+            std::transform(from, from + count, to,
+                [&](Pixel p) { return p == conversion.background ? kMonoWhite : kMonoBlack; });
         return;
+    case Conversion::Kind::FromMonochrome:
+        for (int y = 0; y < rows; ++y, from += fromStride, to += toStride)
+            std::transform(from, from + count, to,
+                [&](Pixel p) { return p == kMonoWhite ? conversion.background : conversion.text; });
+        return;
+    case Conversion::Kind::None:
+        break;
     }
     for (int y = 0; y < rows; ++y, from += fromStride, to += toStride)
         std::copy_n(from, count, to);
-}
-
-bool isMonochrome(const DeviceContext& dc)
-{
-    if (dc.kind != DeviceContext::Kind::Memory)
-        return false;
-    const Bitmap* b = lookupBitmap(dc.bitmap);
-    return b && b->bitsPerPixel == 1;
 }
 
 } // namespace
@@ -276,20 +310,20 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     if (gdi::isEmpty(clipped))
         return TRUE;
 
-    bool monochrome = gdi::isMonochrome(*from);
+    gdi::Conversion conversion = gdi::conversionBetween(*from, *to);
     if (&target == &source) {
         // Copy the source out first: clip rectangles of the destination may overlap the source.
         auto areaWidth = static_cast<std::size_t>(clipped.right - clipped.left);
         std::vector<gdi::Pixel> saved(areaWidth * static_cast<std::size_t>(clipped.bottom - clipped.top));
         gdi::copyRows(source.row(static_cast<int>(clipped.top + shiftY)) + (clipped.left + shiftX),
             static_cast<std::size_t>(source.width()), saved.data(), areaWidth, areaWidth,
-            clipped.bottom - clipped.top, false);
+            clipped.bottom - clipped.top, gdi::Conversion {});
         gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
             const gdi::Pixel* first = saved.data() + static_cast<std::size_t>(r.top - clipped.top) * areaWidth
                 + static_cast<std::size_t>(r.left - clipped.left);
             gdi::copyRows(first, areaWidth, target.row(r.top) + r.left,
                 static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
-                r.bottom - r.top, monochrome);
+                r.bottom - r.top, conversion);
             gdi::addDamage(*to, r);
         });
         return TRUE;
@@ -298,7 +332,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         const gdi::Pixel* first = source.row(static_cast<int>(r.top + shiftY)) + (r.left + shiftX);
         gdi::copyRows(first, static_cast<std::size_t>(source.width()), target.row(r.top) + r.left,
             static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
-            r.bottom - r.top, monochrome);
+            r.bottom - r.top, conversion);
         gdi::addDamage(*to, r);
     });
     return TRUE;

@@ -14,8 +14,9 @@
 
 namespace gdi {
 
-// A bitmap: 32-bit pixels whatever its nominal format; bitsPerPixel is what GetObject reports
-// (1 for a memory context's default monochrome bitmap, whose pixels are kept black).
+// A bitmap: 32-bit pixels whatever its nominal format; bitsPerPixel is what GetObject reports. A
+// monochrome one (1: a memory context's default bitmap, and those made compatible with a context that
+// holds one) keeps only black and white pixels: fills and copies into it convert.
 struct Bitmap {
     Surface surface;
     int bitsPerPixel = 32;

@@ -101,9 +101,11 @@ void draw(Caret& c)
     c.drawnRegion = std::move(region);
 }
 
+// A window's paint may cover its children, so the caret hides while it or an ancestor paints.
 bool beingPainted(HWND hwnd)
 {
-    return std::find(painting().begin(), painting().end(), hwnd) != painting().end();
+    return std::any_of(
+        painting().begin(), painting().end(), [hwnd](HWND painted) { return isDescendant(painted, hwnd); });
 }
 
 // Brings the screen in line with the caret's state.
@@ -149,7 +151,7 @@ bool owns(const Caret& c, HWND hwnd)
 void hideCaretFor(HWND hwnd)
 {
     painting().push_back(hwnd);
-    if (Caret* c = liveCaret(); c && c->owner == hwnd)
+    if (Caret* c = liveCaret(); c && isDescendant(hwnd, c->owner))
         refresh(*c);
 }
 
@@ -158,7 +160,7 @@ void showCaretFor(HWND hwnd)
     auto& all = painting();
     if (auto it = std::find(all.begin(), all.end(), hwnd); it != all.end())
         all.erase(it);
-    if (Caret* c = liveCaret(); c && c->owner == hwnd)
+    if (Caret* c = liveCaret(); c && isDescendant(hwnd, c->owner))
         refresh(*c);
 }
 

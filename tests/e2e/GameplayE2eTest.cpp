@@ -1,5 +1,6 @@
 #include "E2eFixture.h"
 #include "Gdi.h"
+#include "MenuGeometry.h"
 
 #include <span>
 
@@ -68,12 +69,13 @@ protected:
         return waitFor([&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit);
     }
 
+    // The title, then the item in the popup window that opens under it.
     void chooseMenu(int popup, int item)
     {
         int x = popup == 0 ? 20 : 70;
         clickWindow(x, 10);
         std::this_thread::sleep_for(150ms);
-        clickWindow(x + 30, 20 + 3 + 22 * item + 11);
+        clickWindow(x + 30, test::menu::barItemY(item));
         std::this_thread::sleep_for(150ms);
     }
 

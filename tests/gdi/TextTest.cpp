@@ -495,8 +495,11 @@ TEST(TextHandles, BadHandlesFail)
 
 TEST(TextMemoryDC, DrawsIntoTheSelectedBitmap)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 60);
+    // A colour bitmap, as a window's context makes them.
+    Surface window(1, 1);
+    HDC screen = gdi::createSurfaceDC(&window, {0, 0}, Region(RECT {0, 0, 1, 1}));
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 60);
     HGDIOBJ old = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, 100, 60, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
@@ -511,4 +514,5 @@ TEST(TextMemoryDC, DrawsIntoTheSelectedBitmap)
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+    DeleteDC(screen);
 }
