@@ -170,11 +170,12 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
     auto w = static_cast<int>(h.width);
     auto height32 = static_cast<int>(rows);
     Surface surface(w, height32);
+    PixelRows out = surface.write(RECT {0, 0, w, height32});
     for (int y = 0; y < height32; ++y) {
         // Bottom-up pictures store their last row first.
         int fileRow = h.height > 0 ? height32 - 1 - y : y;
         std::size_t line = pixels + static_cast<std::size_t>(fileRow) * stride;
-        Pixel* out = surface.row(y);
+        Pixel* row = out.row(y);
         for (int x = 0; x < w; ++x) {
             auto ux = static_cast<std::size_t>(x);
             switch (h.bitCount) {
@@ -187,22 +188,22 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
                 unsigned index = (b >> shift) & ((1u << h.bitCount) - 1);
                 if (index >= table.size())
                     return nullptr;
-                out[x] = table[index];
+                row[x] = table[index];
                 break;
             }
             case 24: {
                 std::size_t at = line + ux * 3;
-                out[x] = (static_cast<Pixel>(r.byte(at + 2)) << 16)
+                row[x] = (static_cast<Pixel>(r.byte(at + 2)) << 16)
                     | (static_cast<Pixel>(r.byte(at + 1)) << 8) | r.byte(at);
                 break;
             }
             default: {
                 std::size_t at = line + ux * 4;
                 if (h.compression == kRgb) {
-                    out[x] = fromQuad(r, at);
+                    row[x] = fromQuad(r, at);
                 } else {
                     std::uint32_t p = *r.u32(at);
-                    out[x]
+                    row[x]
                         = (channels[0].value(p) << 16) | (channels[1].value(p) << 8) | channels[2].value(p);
                 }
                 break;

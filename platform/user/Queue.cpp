@@ -163,13 +163,18 @@ void presentAll()
     std::vector<HWND> tops = d.topLevels();
     for (HWND h : tops) {
         Window* w = d.find(h);
-        if (!w || !w->native || !w->surface || w->dirty.empty())
+        if (!w || !w->native || !w->surface)
+            continue;
+        // What any writer changed on the surface is presented with what the window system marked.
+        w->dirty.add(w->surface->takeDamage());
+        if (w->dirty.empty())
             continue;
         if (!w->visibleFlag() || w->minimized) {
             w->dirty.clear();
             continue;
         }
         drawMenuOverlay(*w);
+        w->dirty.add(w->surface->takeDamage());
         w->dirty.intersect(RECT {0, 0, w->surface->width(), w->surface->height()});
         std::vector<display::Rect> rects;
         rects.reserve(w->dirty.rects().size());

@@ -171,6 +171,20 @@ TEST_F(BitmapLoaderTest, IndexedPicturesBottomUpAndTopDown)
     }
 }
 
+TEST_F(BitmapLoaderTest, AFillOverALoadedPictureCoversAllOfIt)
+{
+    // The picture starts as a black bitmap: a black fill must not take it for black still.
+    HBITMAP bitmap = loadBitmap(encode(indexed(8, 2)));
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(PatBlt(dc, 0, 0, 5, 2, BLACKNESS));
+    test::expectSurfaceEquals(*bitmapSurface(bitmap), Surface(5, 2, 0x000000));
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
 TEST_F(BitmapLoaderTest, OneBitPicturesWithPaddedRows)
 {
     Dib d;
