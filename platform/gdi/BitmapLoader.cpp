@@ -48,6 +48,7 @@ public:
     }
     // Unchecked: callers have checked the whole range they read.
     unsigned byte(std::size_t at) const { return std::to_integer<unsigned>(m_data[at]); }
+    const std::byte* at(std::size_t offset) const { return m_data.data() + offset; }
 
     bool has(std::size_t at, std::size_t count) const
     {
@@ -157,8 +158,11 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
     if (!r.has(afterHeader, 0) || colors > (r.size() - afterHeader) / 4)
         return nullptr;
     std::size_t tableAt = afterHeader;
-    std::vector<Pixel> table(static_cast<std::size_t>(indexed ? colors : 0));
-    for (std::size_t i = 0; i < table.size(); ++i)
+    // Indices past the table read as black until the row is done, and then fail the picture: one test
+    // per row instead of a branch per pixel.
+    std::array<Pixel, 256> table {};
+    auto tableSize = static_cast<std::size_t>(indexed ? colors : 0);
+    for (std::size_t i = 0; i < tableSize; ++i)
         table[i] = fromQuad(r, tableAt + 4 * i);
 
     std::size_t pixels = pixelOffset ? *pixelOffset : tableAt + static_cast<std::size_t>(colors) * 4;
@@ -169,6 +173,7 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
 
     auto w = static_cast<int>(h.width);
     auto height32 = static_cast<int>(rows);
+    auto uw = static_cast<std::size_t>(w);
     Surface surface(w, height32);
     PixelRows out = surface.write(RECT {0, 0, w, height32});
     for (int y = 0; y < height32; ++y) {
@@ -176,29 +181,41 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
         int fileRow = h.height > 0 ? height32 - 1 - y : y;
         std::size_t line = pixels + static_cast<std::size_t>(fileRow) * stride;
         Pixel* row = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            auto ux = static_cast<std::size_t>(x);
-            switch (h.bitCount) {
-            case 1:
-            case 4:
-            case 8: {
-                std::size_t bit = ux * static_cast<std::size_t>(h.bitCount);
-                unsigned b = r.byte(line + bit / 8);
-                unsigned shift = static_cast<unsigned>(8 - h.bitCount) - static_cast<unsigned>(bit % 8);
-                unsigned index = (b >> shift) & ((1u << h.bitCount) - 1);
-                if (index >= table.size())
-                    return nullptr;
+        bool outside = false;
+        switch (h.bitCount) {
+        case 8: {
+            // The common case, the program's own pictures: straight from the checked row.
+            const std::byte* from = r.at(line);
+            for (std::size_t x = 0; x < uw; ++x) {
+                auto index = std::to_integer<unsigned>(from[x]);
+                outside |= index >= tableSize;
                 row[x] = table[index];
-                break;
             }
-            case 24: {
-                std::size_t at = line + ux * 3;
+            break;
+        }
+        case 1:
+        case 4: {
+            auto bits = static_cast<unsigned>(h.bitCount);
+            for (std::size_t x = 0; x < uw; ++x) {
+                std::size_t bit = x * bits;
+                unsigned b = r.byte(line + bit / 8);
+                unsigned shift = 8 - bits - static_cast<unsigned>(bit % 8);
+                unsigned index = (b >> shift) & ((1u << bits) - 1);
+                outside |= index >= tableSize;
+                row[x] = table[index];
+            }
+            break;
+        }
+        case 24:
+            for (std::size_t x = 0; x < uw; ++x) {
+                std::size_t at = line + x * 3;
                 row[x] = (static_cast<Pixel>(r.byte(at + 2)) << 16)
                     | (static_cast<Pixel>(r.byte(at + 1)) << 8) | r.byte(at);
-                break;
             }
-            default: {
-                std::size_t at = line + ux * 4;
+            break;
+        default:
+            for (std::size_t x = 0; x < uw; ++x) {
+                std::size_t at = line + x * 4;
                 if (h.compression == kRgb) {
                     row[x] = fromQuad(r, at);
                 } else {
@@ -206,10 +223,11 @@ HBITMAP loadDib(const Reader& r, std::size_t dib, std::optional<std::size_t> pix
                     row[x]
                         = (channels[0].value(p) << 16) | (channels[1].value(p) << 8) | channels[2].value(p);
                 }
-                break;
             }
-            }
+            break;
         }
+        if (outside)
+            return nullptr;
     }
 
     Bitmap bitmap;
