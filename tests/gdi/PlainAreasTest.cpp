@@ -215,20 +215,24 @@ void PlainAreasTest::runSequence(unsigned seed, int steps)
         SelectObject(memoryDC, m_brushes[color]);
     };
 
-    // Every pixel of both surfaces and the window's damage, after each drawing call.
+    // Every pixel of both surfaces and the window's damage, after each drawing call; the story so far
+    // and pictures of both are made only when something differs.
     auto verify = [&](int step) {
-        if (HasFailure())
-            return;
-        std::ostringstream history;
-        history << "seed " << seed << ", step " << step << ":";
-        for (const std::string& line : log)
-            history << "\n  " << line;
-        SCOPED_TRACE(history.str());
         Region damage = takeDamage(windowDC);
-        expectSurfaceEquals(window, windowPlain.surface());
-        EXPECT_TRUE(damage.sameArea(windowPlain.damage))
-            << "damage " << describe(damage) << ", expected " << describe(windowPlain.damage);
-        expectSurfaceEquals(*bitmapSurface(bitmap), bitmapPlain.surface());
+        const std::vector<Pixel>& bitmapPixels = bitmapSurface(bitmap)->pixels();
+        bool same = window.width() == windowPlain.width && window.pixels() == windowPlain.pixels
+            && damage.sameArea(windowPlain.damage) && bitmapPixels == bitmapPlain.pixels;
+        if (!same) {
+            std::ostringstream history;
+            history << "seed " << seed << ", step " << step << ":";
+            for (const std::string& line : log)
+                history << "\n  " << line;
+            SCOPED_TRACE(history.str());
+            expectSurfaceEquals(window, windowPlain.surface());
+            EXPECT_TRUE(damage.sameArea(windowPlain.damage))
+                << "damage " << describe(damage) << ", expected " << describe(windowPlain.damage);
+            expectSurfaceEquals(*bitmapSurface(bitmap), bitmapPlain.surface());
+        }
         windowPlain.damage.clear();
     };
 
