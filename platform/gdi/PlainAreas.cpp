@@ -20,10 +20,10 @@ long long pixelCount(const RECT& r)
 
 bool PlainAreas::subtractFrom(Area& area, const RECT& r)
 {
-    if (isEmpty(intersect(area.bounds, r)))
+    if (!overlaps(area.bounds, r))
         return false;
     const std::vector<RECT>& rects = area.region.rects();
-    if (std::none_of(rects.begin(), rects.end(), [&](const RECT& k) { return !isEmpty(intersect(k, r)); }))
+    if (std::none_of(rects.begin(), rects.end(), [&](const RECT& k) { return overlaps(k, r); }))
         return false;
     area.region.subtract(r);
     area.bounds = area.region.bounds();

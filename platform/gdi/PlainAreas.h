@@ -47,7 +47,7 @@ void PlainAreas::split(const RECT& r, Pixel c, Other&& other, Unknown&& unknown)
     for (const Area& area : m_areas) {
         if (rest.empty())
             break;
-        if (isEmpty(intersect(area.bounds, r)))
+        if (!overlaps(area.bounds, r))
             continue;
         for (const RECT& known : area.region.rects()) {
             RECT part = intersect(known, r);

@@ -84,7 +84,9 @@ PixelRows Surface::write(const RECT& rect)
 {
     assert(rect.left >= 0 && rect.top >= 0 && rect.right <= m_width && rect.bottom <= m_height
         && "a write beyond the surface");
-    RECT r = intersect(rect, RECT {0, 0, m_width, m_height});
+    RECT r = rect;
+    if (!covers(RECT {0, 0, m_width, m_height}, r))
+        r = intersect(r, RECT {0, 0, m_width, m_height});
     m_plain.forget(r);
     addDamage(r);
     return PixelRows(m_pixels.data(), static_cast<std::size_t>(m_width), r);
@@ -127,6 +129,10 @@ Region Surface::takeDamage()
 void Surface::addDamage(const RECT& rect)
 {
     if (isEmpty(rect))
+        return;
+    // Drawing the same place again, as a program does, adds nothing: say so without building pieces.
+    const std::vector<RECT>& rects = m_damage.rects();
+    if (std::any_of(rects.begin(), rects.end(), [&](const RECT& d) { return covers(d, rect); }))
         return;
     m_damage.add(rect);
     if (m_damage.rects().size() > kMaxDamageRects)
