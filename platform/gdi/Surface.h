@@ -67,7 +67,8 @@ public:
     // Resizing keeps the pixels that still fit and fills the new area, which is damage.
     void resize(int width, int height, Pixel fill = 0);
 
-    // Where pixels changed since the last call, emptying it.
+    // Where pixels changed since the last call, emptying it; damage in very many pieces is kept as
+    // their bounds.
     Region takeDamage();
 
 private:
