@@ -1,10 +1,11 @@
 // Random input against the whole program on the memory display. The bytes decode into input events
 // (FuzzInput.h) that are fed one action at a time, modal loops included, and after every action the
-// things that must always hold are checked: the program answers, drawing objects stay bounded, the
-// tank moves only by its step rule, and the game's flags form one of its four states.
+// things that must always hold are checked: the program answers, drawing objects stay bounded, nothing
+// modal outlives its loop, the game's flags form one of its four states, and the tank moves and looks
+// as a player expects (TankWatch.h).
 
 #include "Desktop.h"
-#include "Direction.h"
+#include "Failure.h"
 #include "FuzzInput.h"
 #include "Gdi.h"
 #include "MainWnd.h"
@@ -12,6 +13,7 @@
 #include "Menu.h"
 #include "MyApp.h"
 #include "Tank.h"
+#include "TankWatch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,12 +35,7 @@ constexpr long long kLargeArea = 1024LL * 1024LL;
 constexpr int kMaxLargeResizes = 2;
 constexpr int kMaxSide = display::MemoryDisplay::kMaxSide;
 
-[[noreturn]] void fail(const std::string& what)
-{
-    std::fprintf(stderr, "GameFuzzer: %s\n", what.c_str());
-    std::fflush(stderr);
-    __builtin_trap();
-}
+using fuzz::fail;
 
 // BRANTOR_FUZZ_TRACE=1 prints what each check saw, to follow a reproduced input step by step.
 const bool g_trace = std::getenv("BRANTOR_FUZZ_TRACE") != nullptr;
@@ -84,48 +81,6 @@ private:
     std::size_t m_at = 0;
 };
 
-// The step rule, applied to one direction.
-CPoint stepRule(int d, CPoint p, long long w, long long h, const CRect& rc)
-{
-    long long x = p.x;
-    long long y = p.y;
-    switch (d) {
-    case DirLeft:
-        x = x - 10 > rc.left ? x - 10 : 0;
-        break;
-    case DirDown:
-        y = y + h + 10 < rc.bottom ? y + 10 : rc.bottom - h;
-        break;
-    case DirRight:
-        x = x + w + 10 < rc.right ? x + 10 : rc.right - w;
-        break;
-    case DirUp:
-        y = y - 10 > rc.top ? y - 10 : 0;
-        break;
-    default:
-        break;
-    }
-    return CPoint(static_cast<int>(x), static_cast<int>(y));
-}
-
-// A key press tries the four bindings in order, each at most once, so one action moves the tank by
-// some ordered subset of left, down, right, up: each step changes one coordinate by ten or snaps it to
-// an edge. Where the key has one binding this is the plain rule: one coordinate by ten, an edge, or
-// nothing at all.
-bool reachableByOnePress(CPoint from, CPoint to, long long w, long long h, const CRect& rc)
-{
-    for (int subset = 0; subset < 16; ++subset) {
-        CPoint p = from;
-        for (int i = 0; i < 4; ++i) {
-            if (subset & (1 << i))
-                p = stepRule(i + 1, p, w, h, rc);
-        }
-        if (p == to)
-            return true;
-    }
-    return false;
-}
-
 class GameRun {
 public:
     explicit GameRun(std::span<const std::uint8_t> data)
@@ -154,12 +109,6 @@ public:
     }
 
 private:
-    struct Seen {
-        bool tank = false;
-        bool newGameEnabled = true;
-        CPoint position;
-    };
-
     CMainWnd* mainWnd() const { return static_cast<CMainWnd*>(AfxGetMainWnd()); }
 
     void startProgram()
@@ -170,7 +119,8 @@ private:
         user::initialize(*m_display);
         if (!theApp.InitInstance())
             fail("the program did not start");
-        m_seen = {};
+        if (CMainWnd* main = mainWnd())
+            m_watch.watch(*main);
         if (pump())
             check();
     }
@@ -268,7 +218,6 @@ private:
             fail(std::to_string(live) + " drawing objects are alive");
         CMainWnd* main = mainWnd();
         if (!main) {
-            m_seen = {};
             if (g_trace)
                 std::fprintf(stderr, "action %zu: no main window\n", m_actions);
             return;
@@ -285,18 +234,7 @@ private:
         Tank* tank = main->m_tank;
         if ((running || setup) && !tank)
             fail("a game is set up or runs without a tank");
-        // Only from setup or a running game is the tank the one seen last time.
-        if (running && m_seen.tank && !m_seen.newGameEnabled) {
-            CRect rc;
-            main->GetClientRect(&rc);
-            BITMAP bmp {};
-            tank->m_image.GetBitmap(&bmp);
-            if (!reachableByOnePress(m_seen.position, tank->m_position, bmp.bmWidth, bmp.bmHeight, rc))
-                fail("the tank went from " + pointText(m_seen.position) + " to " + pointText(tank->m_position)
-                    + " in a client area of " + std::to_string(rc.right) + " x " + std::to_string(rc.bottom)
-                    + ", which no steps of one key press reach");
-        }
-        m_seen = {tank != nullptr, n == 1, tank ? tank->m_position : CPoint()};
+        m_watch.checkSettled(*m_display);
         if (g_trace) {
             CRect rc;
             main->GetClientRect(&rc);
@@ -586,7 +524,7 @@ private:
 
     InputReader m_in;
     std::unique_ptr<display::MemoryDisplay> m_display;
-    Seen m_seen;
+    fuzz::TankWatch m_watch {g_trace};
     std::size_t m_actions = 0;
     int m_programs = 0;
     int m_unwound = 0;
