@@ -26,7 +26,7 @@ enum class Action : std::uint8_t {
     Advance, // milliseconds (2 bytes), scale: ×1, ×10, ×1000 or ×65536
     Expose, // target
     Quit, // no operands
-    Menu, // popup, item: the title of a popup of the main window's menu bar, then one of its items
+    Menu, // popup, item: the title of a popup of the main window's menu bar, then item % 4 of its popup
     Count,
 };
 
@@ -52,7 +52,7 @@ enum class Target : std::uint8_t {
 // Where a mouse event lands, followed by its coordinates.
 enum class Place : std::uint8_t {
     MenuBar, // x, y: window coordinates x, y % 20
-    Popup, // x, y: window coordinates x, 20 + y
+    Popup, // x, y: the screen point x, 20 + y from the main window's corner, where the bar's popups open
     Panel, // x, y: the setup panel and a margin around it, scaled to bytes
     Client, // x, y: signed 16-bit client coordinates of the main window
     Window, // x, y: 16-bit window coordinates modulo the window's size plus one

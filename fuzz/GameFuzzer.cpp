@@ -11,6 +11,7 @@
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "Menu.h"
+#include "MenuGeometry.h"
 #include "MyApp.h"
 #include "Tank.h"
 #include "TankWatch.h"
@@ -283,41 +284,101 @@ private:
         return {o.x, o.y};
     }
 
-    display::Point place(display::WindowId id)
+    // A point where a mouse event lands: in a window's coordinates, or on the screen, where the event
+    // goes to whatever window is on top there when it is taken.
+    struct Spot {
+        display::Point point;
+        bool onScreen = false;
+    };
+
+    display::Point mainPosition() const
+    {
+        display::WindowId id = mainNative();
+        return id ? m_display->position(id) : display::Point {0, 0};
+    }
+
+    Spot place(display::WindowId id)
     {
         auto kind = static_cast<fuzz::Place>(m_in.byte() % static_cast<unsigned>(fuzz::Place::Count));
         display::Point origin = clientOrigin();
         switch (kind) {
         case fuzz::Place::MenuBar: {
             int x = m_in.byte();
-            return {x, m_in.byte() % 20};
+            return {{x, m_in.byte() % test::menu::kBarHeight}};
         }
         case fuzz::Place::Popup: {
+            // Where the bar's popups open, on the screen: under the main window's menu bar.
+            display::Point at = mainPosition();
             int x = m_in.byte();
-            return {x, 20 + m_in.byte()};
+            int y = test::menu::kBarHeight + m_in.byte();
+            return {{at.x + x, at.y + y}, true};
         }
         case fuzz::Place::Panel: {
             // Client 290..590 by 350..550: the panel and a margin of ten pixels round it.
             int x = 290 + m_in.byte() * 300 / 256;
             int y = 350 + m_in.byte() * 200 / 256;
-            return {origin.x + x, origin.y + y};
+            return {{origin.x + x, origin.y + y}};
         }
         case fuzz::Place::Client: {
             int x = static_cast<std::int16_t>(m_in.word());
             int y = static_cast<std::int16_t>(m_in.word());
-            return {origin.x + x, origin.y + y};
+            return {{origin.x + x, origin.y + y}};
         }
         case fuzz::Place::Window: {
             display::Size size = m_display->size(id);
             int x = static_cast<int>(m_in.word() % (static_cast<unsigned>(size.width) + 1));
             int y = static_cast<int>(m_in.word() % (static_cast<unsigned>(size.height) + 1));
-            return {x, y};
+            return {{x, y}};
         }
         default: {
             int x = static_cast<int>(m_in.dword());
-            return {x, static_cast<int>(m_in.dword())};
+            return {{x, static_cast<int>(m_in.dword())}};
         }
         }
+    }
+
+    // The spot in the other kind of coordinates, relative to window id.
+    Spot toScreen(display::WindowId id, Spot s) const
+    {
+        if (s.onScreen)
+            return s;
+        display::Point at = m_display->position(id);
+        return {{static_cast<int>(static_cast<long long>(s.point.x) + at.x),
+                    static_cast<int>(static_cast<long long>(s.point.y) + at.y)},
+            true};
+    }
+
+    Spot toWindow(display::WindowId id, Spot s) const
+    {
+        if (!s.onScreen)
+            return s;
+        display::Point at = m_display->position(id);
+        return {{static_cast<int>(static_cast<long long>(s.point.x) - at.x),
+            static_cast<int>(static_cast<long long>(s.point.y) - at.y)}};
+    }
+
+    void down(display::WindowId id, Spot s, display::MouseButton b, int clicks = 1, std::uint16_t mods = 0)
+    {
+        if (s.onScreen)
+            m_display->pointerDown(s.point, b, clicks, mods);
+        else
+            m_display->mouseDown(id, s.point.x, s.point.y, b, clicks, mods);
+    }
+
+    void up(display::WindowId id, Spot s, display::MouseButton b, int clicks = 1, std::uint16_t mods = 0)
+    {
+        if (s.onScreen)
+            m_display->pointerUp(s.point, b, clicks, mods);
+        else
+            m_display->mouseUp(id, s.point.x, s.point.y, b, clicks, mods);
+    }
+
+    void moveTo(display::WindowId id, Spot s)
+    {
+        if (s.onScreen)
+            m_display->pointerMove(s.point);
+        else
+            m_display->mouseMove(id, s.point.x, s.point.y);
     }
 
     static display::MouseButton button(std::uint8_t b)
@@ -367,33 +428,52 @@ private:
     void click(bool twice)
     {
         display::WindowId id = target(m_in.byte());
-        display::Point p = place(id);
+        Spot s = place(id);
         display::MouseButton b = button(m_in.byte());
         auto mods = static_cast<std::uint16_t>(m_in.byte() & 0x3F);
-        m_display->mouseDown(id, p.x, p.y, b, 1, mods);
-        m_display->mouseUp(id, p.x, p.y, b, 1, mods);
+        down(id, s, b, 1, mods);
+        up(id, s, b, 1, mods);
         if (!twice)
             return;
         m_display->advance(m_in.byte() % 101);
-        m_display->mouseDown(id, p.x, p.y, b, 2, mods);
-        m_display->mouseUp(id, p.x, p.y, b, 2, mods);
+        down(id, s, b, 2, mods);
+        up(id, s, b, 2, mods);
     }
 
+    // A drag that starts on the screen stays there; one that starts in a window stays in its coordinates.
     void drag()
     {
         display::WindowId id = target(m_in.byte());
-        display::Point from = place(id);
-        display::Point to = place(id);
+        Spot from = place(id);
+        Spot to = place(id);
+        to = from.onScreen ? toScreen(id, to) : toWindow(id, to);
         int steps = m_in.byte() % 5;
         display::MouseButton b = button(m_in.byte());
-        m_display->mouseDown(id, from.x, from.y, b);
+        down(id, from, b);
         for (int i = 1; i <= steps; ++i) {
-            long long x = from.x + (static_cast<long long>(to.x) - from.x) * i / (steps + 1);
-            long long y = from.y + (static_cast<long long>(to.y) - from.y) * i / (steps + 1);
-            m_display->mouseMove(id, static_cast<int>(x), static_cast<int>(y));
+            long long x
+                = from.point.x + (static_cast<long long>(to.point.x) - from.point.x) * i / (steps + 1);
+            long long y
+                = from.point.y + (static_cast<long long>(to.point.y) - from.point.y) * i / (steps + 1);
+            moveTo(id, {{static_cast<int>(x), static_cast<int>(y)}, from.onScreen});
         }
-        m_display->mouseMove(id, to.x, to.y);
-        m_display->mouseUp(id, to.x, to.y, b);
+        moveTo(id, to);
+        up(id, to, b);
+    }
+
+    // The wheel turns over the window under the spot; over none of the program's, nothing happens.
+    void wheel()
+    {
+        display::WindowId id = target(m_in.byte());
+        Spot s = place(id);
+        auto steps = static_cast<std::int8_t>(m_in.byte());
+        if (s.onScreen) {
+            id = m_display->windowAt(s.point);
+            if (!id)
+                return;
+            s = toWindow(id, s);
+        }
+        m_display->wheel(id, s.point.x, s.point.y, steps);
     }
 
     void resize()
@@ -412,27 +492,29 @@ private:
         m_display->resize(id, width, height);
     }
 
-    // The title of a popup of the menu bar, then one of its items, as the mouse chooses them.
+    // The title of a popup of the menu bar, then one of its items in the popup window that opens under
+    // it, as the pointer chooses them on the screen.
     void menu()
     {
         unsigned popup = m_in.byte();
-        unsigned item = m_in.byte() % 8;
+        unsigned item = m_in.byte() % 4;
         CMainWnd* main = mainWnd();
         user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        if (!w)
+        if (!w || !w->native)
             return;
         user::layoutMenuBar(*w);
         user::Menu* bar = user::findMenu(w->menu);
         if (!bar || bar->items.empty())
             return;
         RECT title = bar->items[popup % bar->items.size()].rect;
-        int x = title.left + 10;
-        int y = 20 + 3 + 22 * static_cast<int>(item) + 11;
-        m_display->mouseDown(w->native, x, 10);
-        m_display->mouseUp(w->native, x, 10);
-        m_display->mouseMove(w->native, x + 30, y);
-        m_display->mouseDown(w->native, x + 30, y);
-        m_display->mouseUp(w->native, x + 30, y);
+        display::Point at = m_display->position(w->native);
+        int x = at.x + title.left + 10;
+        int y = at.y + test::menu::barItemY(static_cast<int>(item));
+        m_display->pointerDown({x, at.y + test::menu::kBarHeight / 2});
+        m_display->pointerUp({x, at.y + test::menu::kBarHeight / 2});
+        m_display->pointerMove({x + 30, y});
+        m_display->pointerDown({x + 30, y});
+        m_display->pointerUp({x + 30, y});
     }
 
     void push(display::EventType type, display::WindowId id)
@@ -474,16 +556,12 @@ private:
             break;
         case fuzz::Action::Move: {
             display::WindowId id = target(m_in.byte());
-            display::Point p = place(id);
-            m_display->mouseMove(id, p.x, p.y);
+            moveTo(id, place(id));
             break;
         }
-        case fuzz::Action::Wheel: {
-            display::WindowId id = target(m_in.byte());
-            display::Point p = place(id);
-            m_display->wheel(id, p.x, p.y, static_cast<std::int8_t>(m_in.byte()));
+        case fuzz::Action::Wheel:
+            wheel();
             break;
-        }
         case fuzz::Action::Resize:
             resize();
             break;
