@@ -8,6 +8,7 @@
 #include "Failure.h"
 #include "FuzzInput.h"
 #include "Gdi.h"
+#include "LargeBlocks.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "Menu.h"
@@ -30,10 +31,11 @@ constexpr int kMaxPrograms = 8;
 // Esc and close events offered to modal loops once the input is spent, before the run is ended.
 constexpr int kUnwindLimit = 32;
 constexpr std::size_t kMaxLiveObjects = 200;
-// A window of the largest size holds a quarter of a gigabyte and takes a second to fill: a few large
-// windows per input are enough to find their faults, more would only slow the search down.
+// A window of more than a million pixels keeps its width and gets no more height than that allows, so
+// that each side can reach its largest value while a window's two surfaces stay within 4 MB each: a
+// window as wide and as tall as the display allows takes a quarter of a gigabyte a surface and a second
+// to fill, and every input that kept one would be a hundred times slower than the rest.
 constexpr long long kLargeArea = 1024LL * 1024LL;
-constexpr int kMaxLargeResizes = 2;
 constexpr int kMaxSide = display::MemoryDisplay::kMaxSide;
 
 using fuzz::fail;
@@ -485,10 +487,8 @@ private:
         };
         int width = side();
         int height = side();
-        if (static_cast<long long>(width) * height > kLargeArea && ++m_largeResizes > kMaxLargeResizes) {
-            width = std::min(width, 1024);
-            height = std::min(height, 1024);
-        }
+        if (static_cast<long long>(width) * height > kLargeArea)
+            height = static_cast<int>(kLargeArea / width);
         m_display->resize(id, width, height);
     }
 
@@ -606,7 +606,6 @@ private:
     std::size_t m_actions = 0;
     int m_programs = 0;
     int m_unwound = 0;
-    int m_largeResizes = 0;
     bool m_starvedOut = false;
 };
 
@@ -615,11 +614,13 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::size_t before = gdi::liveObjectCount();
+    fuzz::beginInput();
     GameRun({data, size}).run();
     std::size_t after = gdi::liveObjectCount();
     if (after > before) {
         // An object the window system makes once for the process's life (its font) appears on first use;
         // one that every program forgets appears again when the same input is played once more.
+        fuzz::beginInput();
         GameRun({data, size}).run();
         std::size_t again = gdi::liveObjectCount();
         if (again > after)
