@@ -184,9 +184,30 @@ std::vector<Seed> seeds()
         all.push_back({"resize_to_nothing_in_game", w});
     }
     {
+        // Each side at its largest (the fuzzer keeps a window within a million pixels), then small.
         InputWriter w;
-        w.startGame().resize(8192, 8192).press('D').press('S').resize(120, 90).press('D').press('S');
-        all.push_back({"resize_to_the_largest_in_game", w});
+        w.startGame().resize(8192, 8192).press('D').press('S').resize(120, 8192).press('D').press('S');
+        w.resize(120, 90).press('D').press('S');
+        all.push_back({"resize_to_the_widest_and_the_tallest_in_game", w});
+    }
+    {
+        // A long game: along every edge of the playfield, then out of a window made smaller and back in.
+        InputWriter w;
+        w.startGame();
+        struct Run {
+            char key;
+            int presses;
+        };
+        for (Run run : {Run {'D', 45}, Run {'S', 16}, Run {'A', 78}, Run {'W', 58}, Run {'D', 76}}) {
+            for (int i = 0; i < run.presses; ++i)
+                w.press(static_cast<std::uint8_t>(run.key));
+        }
+        w.resize(300, 200);
+        for (Run run : {Run {'S', 20}, Run {'A', 40}, Run {'D', 30}, Run {'W', 20}}) {
+            for (int i = 0; i < run.presses; ++i)
+                w.press(static_cast<std::uint8_t>(run.key));
+        }
+        all.push_back({"travel_to_every_edge", w});
     }
     {
         // F10 and Alt open the menu bar; arrows and Enter choose.
