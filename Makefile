@@ -47,7 +47,8 @@ package: deps all
 	cd $(BUILD) && cpack -G DEB
 
 # The whole program under random input with the sanitizers: the seed corpus, then a minute of search
-# from it, as in CI. New inputs and crash files stay in the build folder.
+# from it, as in CI. New inputs and crash files stay in the build folder. Inputs may grow to 8 KiB,
+# over a thousand key presses, enough for long games; the longest seed would otherwise set the limit.
 fuzz: deps
 	$(call configure-in,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DBRANTOR_FUZZ=ON -DBRANTOR_SANITIZE=ON \
 	    -DBRANTOR_TESTS=OFF -DBRANTOR_BENCH=OFF)
@@ -56,8 +57,8 @@ fuzz: deps
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -rss_limit_mb=4096 -timeout=20 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    fuzz/corpus/*
-	$(FUZZ_BUILD)/fuzz/brantor_fuzz -max_total_time=60 -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
+	$(FUZZ_BUILD)/fuzz/brantor_fuzz -max_total_time=60 -max_len=8192 -rss_limit_mb=4096 -timeout=20 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
 # The C++ sources as the tree's .clang-format lays them out; CI fails on any difference.
 format:
