@@ -1,5 +1,7 @@
 #include "Font.h"
 
+#include "FontFace.h"
+
 #include <climits>
 #include <gtest/gtest.h>
 #include <string>
@@ -103,15 +105,32 @@ TEST(FontTest, WidthOfAStringIsTheSumOfItsParts)
     EXPECT_EQ(font->measure(u""), 0);
 }
 
-TEST(FontTest, BoldIsWiderByAPixelPerGlyphAndKeepsTheLine)
+TEST(FontTest, TheEmbeddedFacesAreDejaVuSansAndItsBoldCut)
+{
+    for (auto [face, style] :
+        {std::pair {gdi::FontFace::regular(), "Book"}, {gdi::FontFace::bold(), "Bold"}}) {
+        ASSERT_TRUE(face);
+        EXPECT_STREQ(face->face()->family_name, "DejaVu Sans");
+        EXPECT_STREQ(face->face()->style_name, style);
+    }
+}
+
+TEST(FontTest, BoldIsTheFacesBoldCutFromSemiboldUpAndKeepsTheLine)
 {
     auto regular = Font::createForCharacterHeight(12, 400);
     auto bold = Font::createForCharacterHeight(12, 700);
     EXPECT_EQ(bold->weight(), 700);
     EXPECT_EQ(bold->height(), regular->height());
-    EXPECT_EQ(bold->averageCharWidth(), regular->averageCharWidth());
     std::u16string text = u"Выход";
-    EXPECT_EQ(bold->measure(text), regular->measure(text) + static_cast<int>(text.size()));
+    EXPECT_GT(bold->measure(text), regular->measure(text));
+    EXPECT_NE(bold->measure(text), regular->measure(text) + static_cast<int>(text.size()))
+        << "the bold cut's own widths, not the regular face widened by a pixel per letter";
+    EXPECT_EQ(bold->averageCharWidth(), bold->measure(u"x")) << "the width of x, as for any TrueType font";
+    for (int weight : {600, 800, 1000, 5000})
+        EXPECT_EQ(Font::createForCharacterHeight(12, weight)->measure(text), bold->measure(text)) << weight;
+    for (int weight : {0, 100, 500, 599})
+        EXPECT_EQ(Font::createForCharacterHeight(12, weight)->measure(text), regular->measure(text))
+            << weight;
 
     Surface thin(60, 20, white);
     Surface thick(60, 20, white);
