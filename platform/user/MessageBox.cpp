@@ -22,7 +22,9 @@ constexpr int kMaxTextWidth = 440;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonStrip = 46;
-constexpr int kCaptionAllowance = 80; // room beside the caption for the desktop's close box
+// Room beside the caption for the desktop's icon, caption buttons and margins: at least 100 pixels; 120
+// because Openbox keeps minimise and maximise buttons even on a fixed dialog, and needs 112 there.
+constexpr int kCaptionAllowance = 120;
 constexpr int kTextId = 0xFFFF;
 
 // A blue disc with a white "i", drawn with 4 × 4 samples per pixel so its edges are smooth.
@@ -78,6 +80,22 @@ void drawIcon(HDC hdc, int x, int y)
     }
 }
 
+// How wide a desktop's caption is for the text: desktops draw captions in DejaVu Sans Bold at 8 points
+// (11 pixels), with their icon, caption buttons and margins beside it.
+int captionWidth(HDC hdc, const std::u16string& caption)
+{
+    LOGFONTW captionFont {};
+    captionFont.lfHeight = -11;
+    captionFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&captionFont);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SIZE size {0, 0};
+    GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    return static_cast<int>(size.cx) + kCaptionAllowance;
+}
+
 struct BoxLayout {
     RECT client;
     RECT icon;
@@ -92,15 +110,14 @@ BoxLayout layoutBox(const std::u16string& text, const std::u16string& caption)
     RECT textRect {0, 0, kMaxTextWidth, 0};
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
         DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-    SIZE captionSize {0, 0};
-    GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &captionSize);
+    int captionNeeds = captionWidth(hdc, caption);
     DeleteDC(hdc);
 
     int textWidth = textRect.right - textRect.left;
     int textHeight = std::max<int>(textRect.bottom - textRect.top, 1);
     int contentHeight = std::max(kIconSize, textHeight);
-    int width = std::max({kMargin + kIconSize + kIconGap + textWidth + kMargin, kButtonWidth + 2 * kMargin,
-        static_cast<int>(captionSize.cx) + kCaptionAllowance});
+    int width = std::max(
+        {kMargin + kIconSize + kIconGap + textWidth + kMargin, kButtonWidth + 2 * kMargin, captionNeeds});
     int height = kMargin + contentHeight + kMargin + kButtonStrip;
 
     BoxLayout l;
