@@ -1,0 +1,75 @@
+#pragma once
+
+// What the player sees of the game in a screenshot of its window's content (menu bar, 2-pixel client
+// edge, client area), and where its menus are.
+
+#include "Gdi.h"
+#include "Image.h"
+
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One of the tank pictures, as the program draws it.
+inline display::Image picture(const std::string& name)
+{
+    std::ifstream in(std::string(BRANTOR_SOURCE_DIR) + "/resources/" + name + ".bmp", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    HBITMAP bitmap = gdi::loadBitmap(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    display::Image image;
+    if (const gdi::Surface* s = gdi::bitmapSurface(bitmap))
+        image = {s->width(), s->height(), s->pixels()};
+    DeleteObject(bitmap);
+    return image;
+}
+
+// A pixel of the client area in a picture of the window's content.
+inline std::uint32_t clientPixel(const display::Image& window, int x, int y)
+{
+    return window.pixel(2 + x, 22 + y);
+}
+
+// The playfield shows nothing but the tank's picture, exactly, with its top-left at (x, y).
+inline bool showsTank(
+    const display::Image& window, const display::Image& tank, int x, int y, int width = 800, int height = 600)
+{
+    if (window.width < 2 + width || window.height < 22 + height)
+        return false;
+    for (int cy = 0; cy < height; ++cy)
+        for (int cx = 0; cx < width; ++cx) {
+            int px = cx - x;
+            int py = cy - y;
+            bool inside = px >= 0 && py >= 0 && px < tank.width && py < tank.height;
+            std::uint32_t want = inside ? tank.pixel(px, py) : 0xFFFFFFu;
+            if (clientPixel(window, cx, cy) != want)
+                return false;
+        }
+    return true;
+}
+
+// The setup panel is up: its buttons are drawn where the playfield is white otherwise.
+inline bool showsSetupPanel(const display::Image& window)
+{
+    return window.width > 400 && window.height > 520 && clientPixel(window, 330, 480) != 0xFFFFFF;
+}
+
+// A menu bar title is highlighted while its popup is open.
+inline bool showsMenuOpen(const display::Image& window, int popup)
+{
+    return window.width > 100 && window.height > 20 && window.pixel(popup == 0 ? 20 : 70, 3) == 0x0078D7;
+}
+
+// Window coordinates of a menu bar title (0 Файл, 1 Справка) and of an item of its popup.
+inline int menuTitleX(int popup)
+{
+    return popup == 0 ? 20 : 70;
+}
+inline int menuItemY(int item)
+{
+    return 20 + 3 + 22 * item + 11;
+}
+
+} // namespace e2e
