@@ -1,6 +1,8 @@
 // The two ways a window's pixels reach the screen, each copying only the changed rectangles: SDL's
 // window surface, and a renderer with a streaming texture where SDL has no window surface. SDL's
-// offscreen driver has both, so each is tried here on a window of its own.
+// offscreen driver has both, so each is tried here on a window of its own. The renderer is SDL's
+// software one: Mesa's, which Wayland uses (see the end-to-end tests), leaves its start-up behind at
+// exit where LeakSanitizer cannot trace it.
 
 #include "RendererPresenter.h"
 #include "SdlDisplay.h"
@@ -23,6 +25,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         std::string error;
         m_display = display::SdlDisplay::create(&error);
         ASSERT_TRUE(m_display) << error;
@@ -41,6 +44,7 @@ protected:
             SDL_DestroyWindow(m_window);
         m_display.reset();
         unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
     }
 
     std::unique_ptr<display::SdlDisplay> m_display;
@@ -91,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(, WindowPresenterTest, testing::Values(Way::Surface, Wa
 TEST(RendererPresenterTest, PixelsOfANewSizeAreUploadedWhole)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
     std::string error;
     auto sdl = display::SdlDisplay::create(&error);
     ASSERT_TRUE(sdl) << error;
@@ -113,6 +118,7 @@ TEST(RendererPresenterTest, PixelsOfANewSizeAreUploadedWhole)
     }
     SDL_DestroyWindow(window);
     unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 // The program takes the window surface where SDL has one: the fast way on X11.

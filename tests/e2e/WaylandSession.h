@@ -28,6 +28,12 @@ public:
     {
         std::vector<std::string> env = m_compositor->clientEnvironment();
         env.push_back("SDL_VIDEODRIVER=wayland");
+        // Under the sanitizers: SDL's Wayland backend, libdecor's decorations and Mesa leave memory
+        // behind at exit that LeakSanitizer cannot trace (those libraries keep no frame pointers). The
+        // program's own leaks are looked for on X11, in the unit tests and under valgrind; every other
+        // check of AddressSanitizer stays on here.
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":detect_leaks=0");
         m_game = std::make_unique<Process>(std::vector<std::string> {BRANTOR_BINARY}, env, stderrFile);
         // The compositor may still move the window as its decorations come: found twice at one place.
         std::optional<Geometry> last;
