@@ -41,7 +41,8 @@ protected:
     {
         int x = menuTitleX(popup);
         clickWindow(x, 10);
-        std::this_thread::sleep_for(150ms);
+        // The item is there once the popup is open, later on a slower build.
+        waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); });
         clickWindow(x + 30, menuItemY(item));
         std::this_thread::sleep_for(150ms);
     }
