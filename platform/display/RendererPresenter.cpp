@@ -16,6 +16,10 @@ std::unique_ptr<RendererPresenter> RendererPresenter::create(SDL_Window* window,
     return std::unique_ptr<RendererPresenter>(new RendererPresenter(renderer));
 }
 
+RendererPresenter::RendererPresenter(SDL_Renderer* renderer)
+    : m_renderer(renderer)
+{ }
+
 RendererPresenter::~RendererPresenter()
 {
     if (m_texture)

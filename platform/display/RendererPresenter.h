@@ -20,9 +20,7 @@ public:
     Image readPixels() override;
 
 private:
-    explicit RendererPresenter(SDL_Renderer* renderer)
-        : m_renderer(renderer)
-    { }
+    explicit RendererPresenter(SDL_Renderer* renderer);
     bool drawTexture();
 
     SDL_Renderer* m_renderer;

@@ -4,6 +4,7 @@
 #include "KeyMap.h"
 #include "Utf8.h"
 #include "WaylandConnection.h"
+#include "WindowPresenter.h"
 #include "X11Dialog.h"
 #include "X11Errors.h"
 

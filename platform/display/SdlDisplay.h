@@ -6,7 +6,6 @@
 
 #include "Display.h"
 #include "Image.h"
-#include "WindowPresenter.h"
 
 #include <map>
 #include <memory>
@@ -17,6 +16,8 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace display {
+
+class WindowPresenter;
 
 class SdlDisplay : public Display {
 public:

@@ -13,6 +13,10 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::create(SDL_Window* window)
     return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window));
 }
 
+SurfacePresenter::SurfacePresenter(SDL_Window* window)
+    : m_window(window)
+{ }
+
 bool SurfacePresenter::present(const PixelView& pixels, std::span<const Rect> changed)
 {
     // SDL hands out a new surface after a resize, so it is fetched every time.

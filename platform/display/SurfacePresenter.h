@@ -16,9 +16,7 @@ public:
     Image readPixels() override;
 
 private:
-    explicit SurfacePresenter(SDL_Window* window)
-        : m_window(window)
-    { }
+    explicit SurfacePresenter(SDL_Window* window);
 
     SDL_Window* m_window;
     std::vector<SDL_Rect> m_rects; // reused by present

@@ -7,13 +7,13 @@
 #include "Display.h"
 #include "Image.h"
 
+#include <SDL2/SDL_rect.h>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Rect;
 
 namespace display {
 
