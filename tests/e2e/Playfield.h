@@ -56,12 +56,6 @@ inline bool showsSetupPanel(const display::Image& window)
     return window.width > 400 && window.height > 520 && clientPixel(window, 330, 480) != 0xFFFFFF;
 }
 
-// A menu bar title is highlighted while its popup is open.
-inline bool showsMenuOpen(const display::Image& window, int popup)
-{
-    return window.width > 100 && window.height > 20 && window.pixel(popup == 0 ? 20 : 70, 3) == 0x0078D7;
-}
-
 // Window coordinates of a menu bar title (0 Файл, 1 Справка) and of an item of its popup.
 inline int menuTitleX(int popup)
 {
@@ -70,6 +64,16 @@ inline int menuTitleX(int popup)
 inline int menuItemY(int item)
 {
     return 20 + 3 + 22 * item + 11;
+}
+
+// A popup is open: its title is highlighted, and left of its first item's text, where the playfield
+// is white, it shows the menu's face or the selection.
+inline bool showsMenuOpen(const display::Image& window, int popup)
+{
+    if (window.width < 100 || window.height < 60)
+        return false;
+    std::uint32_t item = window.pixel(menuTitleX(popup) - 8, menuItemY(0));
+    return window.pixel(menuTitleX(popup), 3) == 0x0078D7 && (item == 0xF0F0F0 || item == 0x0078D7);
 }
 
 } // namespace e2e
