@@ -1,12 +1,18 @@
 # The two commands a player or a developer needs: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 GENERATOR  := -G Ninja
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure run test sanitize bench install package clean
+.PHONY: all deps configure run test sanitize bench fuzz format format-check install package clean
+
+# configure-in <folder> <cmake options>: creates the build folder, and configures it again whenever
+# CMAKE_ARGS asks for something, so that options such as -DBRANTOR_WERROR=ON reach a folder that exists.
+configure-in = @if [ ! -f $(1)/build.ninja ] || [ -n "$(CMAKE_ARGS)" ]; then \
+	    cmake -S . -B $(1) $(GENERATOR) $(2) $(CMAKE_ARGS); fi
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -15,21 +21,19 @@ deps:
 	@tools/deps.sh
 
 configure:
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_ARGS)
+	$(call configure-in,$(BUILD),)
 
 run: deps all
 	$(BUILD)/brantor
 
 test: deps all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/run-tests.sh $(BUILD) -j $(JOBS)
 
 sanitize: deps
-	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) \
-	    -DCMAKE_BUILD_TYPE=Debug -DBRANTOR_SANITIZE=ON -DBRANTOR_BENCH=OFF $(CMAKE_ARGS)
+	$(call configure-in,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DBRANTOR_SANITIZE=ON -DBRANTOR_BENCH=OFF)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 tools/run-tests.sh $(ASAN_BUILD) -j $(JOBS)
 
 bench: deps all
 	$(BUILD)/bench/brantor_bench
@@ -44,11 +48,9 @@ package: deps all
 
 # The whole program under random input with the sanitizers: the seed corpus, then a minute of search
 # from it, as in CI. New inputs and crash files stay in the build folder.
-FUZZ_BUILD ?= build-fuzz
-.PHONY: fuzz
-fuzz:
-	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
-	    -DBRANTOR_FUZZ=ON -DBRANTOR_SANITIZE=ON -DBRANTOR_TESTS=OFF -DBRANTOR_BENCH=OFF $(CMAKE_ARGS)
+fuzz: deps
+	$(call configure-in,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DBRANTOR_FUZZ=ON -DBRANTOR_SANITIZE=ON \
+	    -DBRANTOR_TESTS=OFF -DBRANTOR_BENCH=OFF)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target brantor_fuzz
 	rm -rf $(FUZZ_BUILD)/corpus
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
@@ -57,8 +59,16 @@ fuzz:
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -max_total_time=60 -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
+# The C++ sources as the tree's .clang-format lays them out; CI fails on any difference.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	@clang-format --version
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # The README's pictures of the game, drawn anew on the memory display into docs/.
 .PHONY: screenshots

@@ -47,6 +47,7 @@ public:
     std::optional<display::Event> waitEvent(int timeoutMs) override { return m_inner->waitEvent(timeoutMs); }
     std::uint32_t now() const override { return m_inner->now(); }
     display::Rect workArea() const override { return m_inner->workArea(); }
+    bool placesWindows() const override { return m_inner->placesWindows(); }
     std::u16string clipboardText() const override { return m_inner->clipboardText(); }
     void setClipboardText(std::u16string_view t) override { m_inner->setClipboardText(t); }
 

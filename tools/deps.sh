@@ -1,29 +1,85 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those that are missing.
+# Installs the Debian packages that building, running and testing the game need, and only those that
+# are missing, so that it is quick when everything is there. It prints one line for each package it
+# installs; apt's own output goes to a log that is shown only when the installation fails.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config make
+    cmake ninja-build g++ clang clang-format pkg-config make
     libsdl2-dev libfreetype-dev libpng-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick
+    xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# missing <package...>: those of them that are not installed.
+missing() {
+    printf '%s\n' "$@" | grep -vxF -f <(installed "$@") || true
+}
 
-echo "Installing missing packages: ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "Need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
+# installed [package...]: the names of those installed, or of every installed package.
+installed() {
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "$@" 2>/dev/null | awk '$1 == "ii" { print $2 }' | sort
+}
+
+as_root=()
+log=
+updated=
+apt() {
+    if [[ -z $log ]]; then
+        if [[ $(id -u) -ne 0 ]]; then
+            command -v sudo >/dev/null || {
+                echo "deps: need root (or sudo) to install: $*" >&2
+                exit 1
+            }
+            as_root=(sudo)
+        fi
+        log=$(mktemp "${TMPDIR:-/tmp}/brantor-deps.XXXXXX")
+    fi
+    if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$log" 2>&1; then
+        echo "deps: apt-get $* failed; its output ends with:" >&2
+        tail -n 25 "$log" >&2
+        exit 1
+    fi
+}
+
+update() {
+    [[ -n $updated ]] && return 0
+    apt update -q
+    updated=1
+}
+
+# install <package...>: those of them that are missing, with what they depend on.
+install() {
+    local missing p
+    missing=$(missing "$@")
+    [[ -z $missing ]] && return 0
+    update
+    local before
+    before=$(installed)
+    # shellcheck disable=SC2086 # one package name per word
+    apt install -y -q --no-install-recommends $missing
+    comm -13 <(echo "$before") <(installed) | while read -r p; do
+        echo "deps: installed $p $(dpkg-query -W -f='${Version}' "$p")"
+    done
+}
+
+install "${packages[@]}"
+
+# The sanitizer and fuzzer runtimes belong to the installed clang's release: in a package of their own
+# (libclang-rt-N-dev) in current releases, among clang's common files in older ones.
+runtime_dir=$(clang --print-runtime-dir)
+if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
+    release=$(clang -dumpversion | cut -d. -f1)
+    update
+    if apt-cache show "libclang-rt-$release-dev" >/dev/null 2>&1; then
+        install "libclang-rt-$release-dev"
+    else
+        install "libclang-common-$release-dev"
+    fi
+    compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null || {
+        echo "deps: clang $release has no fuzzer runtime in $runtime_dir" >&2
+        exit 1
+    }
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -22,4 +22,6 @@ protected:
 
 private:
     static INT_PTR DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool m_centreOverOwner = false; // the template leaves the dialog at 0, 0
 };

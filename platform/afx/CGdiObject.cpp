@@ -10,10 +10,22 @@ CGdiObject::~CGdiObject()
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
 {
+    // An object holds one handle: a second would orphan the first. The caller keeps the one refused.
+    ASSERT(m_hObject == nullptr);
     if (!hObject || m_hObject)
         return FALSE;
     m_hObject = hObject;
     return TRUE;
+}
+
+BOOL CGdiObject::AttachLoaded(HGDIOBJ hObject)
+{
+    if (Attach(hObject))
+        return TRUE;
+    // Refused: the handle just made is released, not left to nobody.
+    if (hObject)
+        ::DeleteObject(hObject);
+    return FALSE;
 }
 
 HGDIOBJ CGdiObject::Detach()
@@ -50,7 +62,7 @@ CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
-    return Attach(::LoadBitmapW(nullptr, static_cast<int>(nIDResource)));
+    return AttachLoaded(::LoadBitmapW(nullptr, static_cast<int>(nIDResource)));
 }
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const

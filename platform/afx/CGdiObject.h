@@ -13,10 +13,17 @@ public:
     HGDIOBJ m_hObject = nullptr;
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
 
+    // Takes the handle; an object that already holds one is a programmer's error (asserted) and
+    // refuses it.
     BOOL Attach(HGDIOBJ hObject);
     HGDIOBJ Detach();
-    // Releases the handle; FALSE for an empty object or when the drawing services refuse.
+    // Releases the handle; FALSE for an empty object or when the drawing services refuse, and then the
+    // object still holds it.
     BOOL DeleteObject();
+
+protected:
+    // For the loaders: attaches a handle they just made, or releases it when the object refuses it.
+    BOOL AttachLoaded(HGDIOBJ hObject);
 };
 
 class CBitmap : public CGdiObject {

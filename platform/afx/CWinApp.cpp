@@ -30,18 +30,18 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::Run()
 {
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+    while (::GetMessageW(&m_msgCur, nullptr, 0, 0)) {
+        ::TranslateMessage(&m_msgCur);
+        ::DispatchMessageW(&m_msgCur);
     }
-    ExitInstance();
-    return static_cast<int>(msg.wParam);
+    // The program's exit code is what its clean-up says.
+    return ExitInstance();
 }
 
 int CWinApp::ExitInstance()
 {
-    return 0;
+    // The code the quit message carried; 0 when the loop never ran.
+    return static_cast<int>(m_msgCur.wParam);
 }
 
 CWinApp* AfxGetApp()

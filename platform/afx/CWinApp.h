@@ -10,11 +10,15 @@ public:
     ~CWinApp() override;
 
     virtual BOOL InitInstance();
+    // The message loop; returns ExitInstance's value, the program's exit code.
     virtual int Run();
     virtual int ExitInstance();
 
     CWnd* m_pMainWnd = nullptr;
     LPCTSTR m_pszAppName = nullptr;
+
+protected:
+    MSG m_msgCur {}; // the message being handled, the quit message once the loop has ended
 };
 
 CWinApp* AfxGetApp();

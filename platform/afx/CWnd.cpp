@@ -170,6 +170,22 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
 }
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area;
+    if (owner) {
+        ::GetWindowRect(owner, &area);
+    } else {
+        area = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    }
+    RECT self;
+    ::GetWindowRect(m_hWnd, &self);
+    int width = self.right - self.left;
+    int height = self.bottom - self.top;
+    ::MoveWindow(m_hWnd, area.left + ((area.right - area.left) - width) / 2,
+        area.top + ((area.bottom - area.top) - height) / 2, width, height, FALSE);
+}
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
     ::SetWindowTextW(m_hWnd, lpszString);
@@ -306,15 +322,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     UINT nID = LOWORD(wParam);
+    UINT nCode = HIWORD(wParam);
     if (lParam == 0) {
-        // A command from a menu: its update rule decides whether it may run at all.
+        // A command from a menu or an accelerator: its update rule decides whether it may run at all.
         CTestCmdUI state;
         state.m_nID = nID;
         OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state);
         if (!state.m_bEnabled)
             return TRUE;
+        nCode = CN_COMMAND;
     }
-    return OnCmdMsg(nID, CN_COMMAND, nullptr);
+    // From a control, the notification code picks the entry: BN_CLICKED is CN_COMMAND, others are not.
+    return OnCmdMsg(nID, nCode, nullptr);
 }
 
 void CWnd::OnNcDestroy()

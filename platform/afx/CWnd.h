@@ -32,6 +32,8 @@ public:
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    // A pop-up window: over the middle of its owner (or the one given), or of the work area unowned.
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
     void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;

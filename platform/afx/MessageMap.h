@@ -11,7 +11,8 @@
 class CCmdTarget;
 class CCmdUI;
 
-// Notification codes for command routing.
+// Notification codes for command routing: menus, accelerators and button clicks are commands;
+// any other code a control sends is routed as itself.
 inline constexpr UINT CN_COMMAND = 0;
 inline constexpr UINT CN_UPDATE_COMMAND_UI = static_cast<UINT>(-1);
 
@@ -20,7 +21,7 @@ using AfxHandler = LRESULT (*)(CCmdTarget& target, WPARAM wParam, LPARAM lParam,
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage; // WM_COMMAND for commands and update rules
-    UINT nCode; // CN_COMMAND or CN_UPDATE_COMMAND_UI
+    UINT nCode; // CN_COMMAND, CN_UPDATE_COMMAND_UI or a control's notification code
     UINT nID; // the command id, 0 for window messages
     AfxHandler pfn;
 };
@@ -110,6 +111,10 @@ protected:                                                                      
 
 #define ON_COMMAND(id, memberFxn)                                                                            \
     {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), &afx::voidHandler<ThisClass, memberFxn>},
+// A control's notification other than BN_CLICKED (0, which ON_COMMAND takes), keyed by code and id.
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                               \
+    {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id),                                      \
+        &afx::voidHandler<ThisClass, memberFxn>},
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                  \
     {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), &afx::updateHandler<ThisClass, memberFxn>},
 #define ON_WM_CREATE() {WM_CREATE, 0, 0, &afx::createHandler<ThisClass, &ThisClass::OnCreate>},

@@ -53,6 +53,9 @@ struct WindowParams {
     bool resizable = false;
     bool decorated = true; // the desktop draws the caption, borders and close box
     WindowKind kind = WindowKind::Normal;
+    // A popup menu: at exactly its position, above every other window, undecorated, with no taskbar
+    // entry, and never holding the keyboard (that stays with its owner). Only where placesWindows().
+    bool popupMenu = false;
 };
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
@@ -133,6 +136,9 @@ public:
 
     // The area of the screen where windows go.
     virtual Rect workArea() const = 0;
+    // Whether a window can be put at a screen position the program chooses, so that a popup menu can be
+    // a window of its own; where not, the window system draws popups over their owner.
+    virtual bool placesWindows() const = 0;
 
     virtual std::u16string clipboardText() const = 0;
     virtual void setClipboardText(std::u16string_view text) = 0;

@@ -178,11 +178,34 @@ std::optional<Event> MemoryDisplay::waitEvent(int timeoutMs)
                 + " ms for input that the test never gave");
         }
     }
-    if (m_events.empty())
-        return std::nullopt;
-    Event e = std::move(m_events.front());
-    m_events.pop_front();
-    return e;
+    while (!m_events.empty()) {
+        Pending next = std::move(m_events.front());
+        m_events.pop_front();
+        if (!next.atPointer)
+            return std::move(next.event);
+        // A press over none of the program's windows goes to some other program.
+        Point screen = next.event.position;
+        next.event.window = windowAt(screen);
+        if (const NativeWindow* w = window(next.event.window)) {
+            next.event.position = {screen.x - w->position.x, screen.y - w->position.y};
+            return std::move(next.event);
+        }
+    }
+    return std::nullopt;
+}
+
+WindowId MemoryDisplay::windowAt(Point screen) const
+{
+    for (WindowId id : m_stacking) {
+        const NativeWindow* w = window(id);
+        if (!w || !w->visible || w->minimized)
+            continue;
+        long long dx = static_cast<long long>(screen.x) - w->position.x;
+        long long dy = static_cast<long long>(screen.y) - w->position.y;
+        if (dx >= 0 && dy >= 0 && dx < w->size.width && dy < w->size.height)
+            return id;
+    }
+    return 0;
 }
 
 Event MemoryDisplay::stamped(EventType type, WindowId id) const
@@ -196,7 +219,7 @@ Event MemoryDisplay::stamped(EventType type, WindowId id) const
 
 void MemoryDisplay::push(Event event)
 {
-    m_events.push_back(std::move(event));
+    m_events.push_back(Pending {std::move(event)});
 }
 
 void MemoryDisplay::queueKey(EventType type, std::uint16_t virtualKey, std::uint16_t scanCode, bool extended,
@@ -208,7 +231,7 @@ void MemoryDisplay::queueKey(EventType type, std::uint16_t virtualKey, std::uint
     e.extended = extended;
     e.repeat = repeat;
     e.modifiers = modifiers;
-    m_events.push_back(std::move(e));
+    m_events.push_back(Pending {std::move(e)});
 }
 
 void MemoryDisplay::keyDown(
@@ -227,7 +250,7 @@ void MemoryDisplay::text(std::u16string text)
 {
     Event e = stamped(EventType::Text, m_focused);
     e.text = std::move(text);
-    m_events.push_back(std::move(e));
+    m_events.push_back(Pending {std::move(e)});
 }
 
 void MemoryDisplay::queueMouse(
@@ -238,7 +261,7 @@ void MemoryDisplay::queueMouse(
     e.button = button;
     e.clicks = clicks;
     e.modifiers = modifiers;
-    m_events.push_back(std::move(e));
+    m_events.push_back(Pending {std::move(e)});
 }
 
 void MemoryDisplay::mouseDown(
@@ -253,6 +276,24 @@ void MemoryDisplay::mouseUp(
     queueMouse(EventType::MouseUp, id, x, y, button, clicks, modifiers);
 }
 
+void MemoryDisplay::pointerDown(Point screen, MouseButton button, int clicks, std::uint16_t modifiers)
+{
+    queueMouse(EventType::MouseDown, 0, screen.x, screen.y, button, clicks, modifiers);
+    m_events.back().atPointer = true;
+}
+
+void MemoryDisplay::pointerUp(Point screen, MouseButton button, int clicks, std::uint16_t modifiers)
+{
+    queueMouse(EventType::MouseUp, 0, screen.x, screen.y, button, clicks, modifiers);
+    m_events.back().atPointer = true;
+}
+
+void MemoryDisplay::pointerMove(Point screen, std::uint16_t modifiers)
+{
+    queueMouse(EventType::MouseMove, 0, screen.x, screen.y, MouseButton::Left, 1, modifiers);
+    m_events.back().atPointer = true;
+}
+
 void MemoryDisplay::mouseMove(WindowId id, int x, int y, std::uint16_t modifiers)
 {
     queueMouse(EventType::MouseMove, id, x, y, MouseButton::Left, 1, modifiers);
@@ -264,7 +305,7 @@ void MemoryDisplay::wheel(WindowId id, int x, int y, int steps, std::uint16_t mo
     e.position = {x, y};
     e.wheel = steps;
     e.modifiers = modifiers;
-    m_events.push_back(std::move(e));
+    m_events.push_back(Pending {std::move(e)});
 }
 
 void MemoryDisplay::resize(WindowId id, int width, int height)
@@ -272,39 +313,46 @@ void MemoryDisplay::resize(WindowId id, int width, int height)
     setSize(id, {width, height});
     Event e = stamped(EventType::Resized, id);
     e.size = find(id) ? find(id)->size : clampSize({width, height});
-    m_events.push_back(std::move(e));
+    m_events.push_back(Pending {std::move(e)});
 }
 
 void MemoryDisplay::close(WindowId id)
 {
-    m_events.push_back(stamped(EventType::Close, id));
+    m_events.push_back(Pending {stamped(EventType::Close, id)});
 }
 
 void MemoryDisplay::focus(WindowId id)
 {
     if (m_focused && m_focused != id)
-        m_events.push_back(stamped(EventType::FocusLost, m_focused));
+        m_events.push_back(Pending {stamped(EventType::FocusLost, m_focused)});
     m_focused = id;
-    m_events.push_back(stamped(EventType::FocusGained, id));
+    m_events.push_back(Pending {stamped(EventType::FocusGained, id)});
 }
 
+// As SDL reports it under a window manager: an iconified window loses the keyboard after it is
+// minimised, a restored one gets it back after it is restored.
 void MemoryDisplay::minimize(WindowId id)
 {
     if (NativeWindow* w = find(id))
         w->minimized = true;
-    m_events.push_back(stamped(EventType::Minimized, id));
+    m_events.push_back(Pending {stamped(EventType::Minimized, id)});
+    if (m_focused == id) {
+        m_events.push_back(Pending {stamped(EventType::FocusLost, id)});
+        m_focused = 0;
+    }
 }
 
 void MemoryDisplay::restore(WindowId id)
 {
     if (NativeWindow* w = find(id))
         w->minimized = false;
-    m_events.push_back(stamped(EventType::Restored, id));
+    m_events.push_back(Pending {stamped(EventType::Restored, id)});
+    focus(id);
 }
 
 void MemoryDisplay::quit()
 {
-    m_events.push_back(stamped(EventType::Quit, 0));
+    m_events.push_back(Pending {stamped(EventType::Quit, 0)});
 }
 
 const Image& MemoryDisplay::screen(WindowId id) const

@@ -53,6 +53,7 @@ public:
     std::optional<Event> waitEvent(int timeoutMs) override;
     std::uint32_t now() const override { return m_now; }
     Rect workArea() const override { return m_workArea; }
+    bool placesWindows() const override { return m_placesWindows; }
     std::u16string clipboardText() const override { return m_clipboard; }
     void setClipboardText(std::u16string_view text) override { m_clipboard = std::u16string(text); }
 
@@ -74,12 +75,26 @@ public:
     void close(WindowId id);
     // FocusLost to the window that had the focus (if another), then FocusGained to this one.
     void focus(WindowId id);
+    // Iconifies a window as its user would: Minimized, then FocusLost if it had the keyboard.
     void minimize(WindowId id);
+    // Restored, then the keyboard as focus() gives it.
     void restore(WindowId id);
     void quit();
 
+    // The pointer as the player moves it over the screen: each event goes to the topmost visible window
+    // under the point when it is taken, in that window's coordinates; over none of the windows, nowhere.
+    void pointerDown(
+        Point screen, MouseButton button = MouseButton::Left, int clicks = 1, std::uint16_t modifiers = 0);
+    void pointerUp(
+        Point screen, MouseButton button = MouseButton::Left, int clicks = 1, std::uint16_t modifiers = 0);
+    void pointerMove(Point screen, std::uint16_t modifiers = 0);
+
     void advance(std::uint32_t ms) { m_now += ms; }
     void setWorkArea(Rect area) { m_workArea = area; }
+    // A desktop that puts every window where it likes (as Wayland's does), or one that places them.
+    void setPlacesWindows(bool places) { m_placesWindows = places; }
+    // The topmost visible window whose content holds a screen point; 0 for none.
+    WindowId windowAt(Point screen) const;
     // Called when something waits on an empty queue; it may inject more input.
     void setStarvationHandler(std::function<void()> handler) { m_starved = std::move(handler); }
 
@@ -106,14 +121,20 @@ private:
         EventType type, WindowId id, int x, int y, MouseButton button, int clicks, std::uint16_t modifiers);
     void raiseOwned(WindowId owner);
 
+    struct Pending {
+        Event event;
+        bool atPointer = false; // window and position come from event.position on the screen, when taken
+    };
+
     std::map<WindowId, NativeWindow> m_windows;
     std::vector<WindowId> m_stacking;
     WindowId m_next = 1;
     WindowId m_focused = 0;
     int m_cascade = 0;
-    std::deque<Event> m_events;
+    std::deque<Pending> m_events;
     std::uint32_t m_now = 0;
     Rect m_workArea {0, 0, 1920, 1080};
+    bool m_placesWindows = true;
     std::u16string m_clipboard;
     std::function<void()> m_starved;
     std::size_t m_presents = 0;

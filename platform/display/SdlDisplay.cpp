@@ -122,6 +122,9 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
     SDL_Window* owner = native(params.owner);
     if (owner)
         flags |= SDL_WINDOW_SKIP_TASKBAR; // owned windows have no taskbar button of their own
+    // On X11 a popup menu is an override-redirect window: the desktop neither moves nor decorates it.
+    if (params.popupMenu)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     int x = params.position ? clampCoordinate(params.position->x) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     int y = params.position ? clampCoordinate(params.position->y) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     Size size = clampSize(params.size);
@@ -135,12 +138,13 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
         endForDisplay("cannot show a window on the \"" + std::string(SDL_GetCurrentVideoDriver())
             + "\" video driver: " + error);
     // Marks the window transient for its owner, so the desktop keeps it above; modality is not ours.
-    if (owner)
+    if (owner && !params.popupMenu)
         SDL_SetWindowModalFor(window, owner);
     if (params.kind == WindowKind::Dialog)
         describeAsDialog(window);
     WindowId id = SDL_GetWindowID(window);
-    m_windows[id] = NativeWindow {window, std::move(presenter), owner ? params.owner : 0, size};
+    m_windows[id]
+        = NativeWindow {window, std::move(presenter), owner ? params.owner : 0, size, params.popupMenu};
     return id;
 }
 
@@ -198,11 +202,43 @@ void SdlDisplay::show(WindowId id)
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return;
+    SDL_Window* owner = native(it->second.owner);
+    bool ownerHadKeyboard = it->second.popupMenu && owner && SDL_GetKeyboardFocus() == owner;
     SDL_ShowWindow(it->second.window);
     // SDL can name a Wayland window's owner only once the window is shown; on X11 this repeats what
     // creation did.
-    if (SDL_Window* owner = native(it->second.owner))
+    if (owner && !it->second.popupMenu)
         SDL_SetWindowModalFor(it->second.window, owner);
+    // Without a window manager SDL gives every window it shows the keyboard: a menu gives it back.
+    if (ownerHadKeyboard)
+        SDL_SetWindowInputFocus(owner);
+}
+
+// A popup menu never holds the keyboard for the program: the keyboard passing between a window and its
+// menus is no news, so those focus events are not reported.
+bool SdlDisplay::keyboardStaysWith(WindowId id) const
+{
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return false;
+    if (it->second.popupMenu)
+        return true;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    bool hasMenu = false;
+    for (const auto& [menuId, menu] : m_windows) {
+        if (!menu.popupMenu || menu.owner != id)
+            continue;
+        hasMenu = true;
+        if (menu.window == focus)
+            return true;
+    }
+    return hasMenu && focus == it->second.window;
+}
+
+bool SdlDisplay::placesWindows() const
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::string_view(driver) != "wayland";
 }
 
 void SdlDisplay::hide(WindowId id)
@@ -370,8 +406,12 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_CLOSE:
             return make(EventType::Close, e.window.windowID);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (it->second.popupMenu)
+                return std::nullopt;
             return make(EventType::FocusGained, e.window.windowID);
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (keyboardStaysWith(e.window.windowID))
+                return std::nullopt;
             return make(EventType::FocusLost, e.window.windowID);
         case SDL_WINDOWEVENT_MINIMIZED:
             return make(EventType::Minimized, e.window.windowID);

@@ -47,6 +47,8 @@ public:
     std::optional<Event> waitEvent(int timeoutMs) override;
     std::uint32_t now() const override;
     Rect workArea() const override;
+    // Everywhere but on Wayland, where SDL 2.26 has no popup windows and the desktop places windows.
+    bool placesWindows() const override;
     std::u16string clipboardText() const override;
     void setClipboardText(std::u16string_view text) override;
 
@@ -59,10 +61,12 @@ private:
         std::unique_ptr<WindowPresenter> presenter;
         WindowId owner = 0;
         Size reported; // the last size the program knows of, so SDL's pairs of size events give one Resized
+        bool popupMenu = false;
     };
 
     SdlDisplay() = default;
     SDL_Window* native(WindowId id) const;
+    bool keyboardStaysWith(WindowId id) const;
     std::optional<Event> translate(const SDL_Event& event);
 
     std::map<WindowId, NativeWindow> m_windows;

@@ -210,12 +210,17 @@ int GetObjectW(HGDIOBJ object, int size, void* out)
     return kSize;
 }
 
-// Every compatible bitmap is a 32-bit colour one, also for a memory context still holding its
-// monochrome default bitmap (where the platform would make a monochrome one): the program only ever
-// wants colour, and a monochrome bitmap here could not keep what is drawn into it.
+// A compatible bitmap has the format of the context's device: a window's colour, or for a memory
+// context that of the bitmap it holds, monochrome while that is still its default one, as documented.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
 {
-    if (!gdi::lookupDC(hdc))
+    DeviceContext* dc = gdi::lookupDC(hdc);
+    if (!dc)
         return nullptr;
-    return gdi::createBitmap(width, height, 32);
+    int bitsPerPixel = 32;
+    if (dc->kind == DeviceContext::Kind::Memory) {
+        if (const Bitmap* selected = gdi::lookupBitmap(dc->bitmap))
+            bitsPerPixel = selected->bitsPerPixel;
+    }
+    return gdi::createBitmap(width, height, bitsPerPixel);
 }

@@ -14,8 +14,9 @@
 
 namespace gdi {
 
-// A bitmap: 32-bit pixels whatever its nominal format; bitsPerPixel is what GetObject reports
-// (1 for a memory context's default monochrome bitmap, whose pixels are kept black).
+// A bitmap: 32-bit pixels whatever its nominal format; bitsPerPixel is what GetObject reports. A
+// monochrome one (1: a memory context's default bitmap, and those made compatible with a context that
+// holds one) keeps only black and white pixels: fills and copies into it convert.
 struct Bitmap {
     Surface surface;
     int bitsPerPixel = 32;
@@ -47,12 +48,7 @@ struct DeviceContext {
     HBITMAP defaultBitmap = nullptr; // memory contexts: their own 1 x 1 monochrome bitmap
     Surface* surface = nullptr; // surface contexts: the window's surface
     Region clip; // surface contexts: the clip in surface coordinates
-    // Surface contexts: where drawing really changed pixels since it was last taken, for presenting.
-    Region damage;
 };
-
-// Records that drawing may have changed a rectangle (surface coordinates) of a surface context.
-void addDamage(DeviceContext& dc, const RECT& rect);
 
 // Null for a stale, foreign or wrong-kind handle.
 DeviceContext* lookupDC(HDC hdc);

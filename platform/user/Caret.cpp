@@ -50,6 +50,7 @@ LONG clampToLong(long long v)
     return static_cast<LONG>(std::clamp<long long>(v, LONG_MIN, LONG_MAX));
 }
 
+// Inverts the region's pixels through the surface, which counts them as damage for the next present.
 void invert(Window& top, const gdi::Region& region)
 {
     gdi::Surface& surface = *top.surface;
@@ -58,13 +59,13 @@ void invert(Window& top, const gdi::Region& region)
         RECT c = gdi::intersect(r, bounds);
         if (gdi::isEmpty(c))
             continue;
+        gdi::PixelRows rows = surface.write(c);
         for (LONG y = c.top; y < c.bottom; ++y) {
-            gdi::Pixel* row = surface.row(y);
+            gdi::Pixel* row = rows.row(y);
             for (LONG x = c.left; x < c.right; ++x)
                 row[x] ^= 0xFFFFFF;
         }
     }
-    markDirty(top, region);
 }
 
 void erase(Caret& c)
@@ -101,9 +102,11 @@ void draw(Caret& c)
     c.drawnRegion = std::move(region);
 }
 
+// A window's paint may cover its children, so the caret hides while it or an ancestor paints.
 bool beingPainted(HWND hwnd)
 {
-    return std::find(painting().begin(), painting().end(), hwnd) != painting().end();
+    return std::any_of(
+        painting().begin(), painting().end(), [hwnd](HWND painted) { return isDescendant(painted, hwnd); });
 }
 
 // Brings the screen in line with the caret's state.
@@ -149,7 +152,7 @@ bool owns(const Caret& c, HWND hwnd)
 void hideCaretFor(HWND hwnd)
 {
     painting().push_back(hwnd);
-    if (Caret* c = liveCaret(); c && c->owner == hwnd)
+    if (Caret* c = liveCaret(); c && isDescendant(hwnd, c->owner))
         refresh(*c);
 }
 
@@ -158,7 +161,7 @@ void showCaretFor(HWND hwnd)
     auto& all = painting();
     if (auto it = std::find(all.begin(), all.end(), hwnd); it != all.end())
         all.erase(it);
-    if (Caret* c = liveCaret(); c && c->owner == hwnd)
+    if (Caret* c = liveCaret(); c && isDescendant(hwnd, c->owner))
         refresh(*c);
 }
 

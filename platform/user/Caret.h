@@ -20,7 +20,8 @@ namespace user {
 
 inline constexpr DWORD kCaretBlinkMs = 530;
 
-// Painting hides the caret inside the window being painted and shows it again afterwards.
+// Painting hides the caret inside the window being painted, or inside a child of it that its drawing
+// may cover, and shows it again afterwards.
 void hideCaretFor(HWND hwnd);
 void showCaretFor(HWND hwnd);
 

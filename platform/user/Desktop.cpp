@@ -178,9 +178,10 @@ bool isReallyVisible(const Window& w)
 
 namespace {
 
-// Clips a region on the surface to what of window w's area is not covered: the client areas of its
-// ancestors and the siblings above it and above each ancestor.
-void clipToAncestry(const Window& w, gdi::Region& region)
+// Clips a region on the surface to the client areas of window w's ancestors, and leaves out the
+// siblings above w and above each ancestor: all of them, or (as a device context is clipped) only
+// where the window at that level has WS_CLIPSIBLINGS.
+void clipToAncestry(const Window& w, gdi::Region& region, bool siblingsByStyle)
 {
     const Window* p = &w;
     while (p->parent) {
@@ -190,8 +191,9 @@ void clipToAncestry(const Window& w, gdi::Region& region)
         POINT origin = clientOriginOnSurface(*parent);
         RECT client = gdi::offset(clientRectOf(*parent), origin.x, origin.y);
         region.intersect(client);
+        bool clipSiblings = !siblingsByStyle || (p->style & WS_CLIPSIBLINGS);
         for (HWND sibling : parent->children) {
-            if (sibling == p->handle)
+            if (!clipSiblings || sibling == p->handle)
                 break;
             Window* s = desktop().find(sibling);
             if (s && s->visibleFlag())
@@ -208,19 +210,35 @@ void clipToAncestry(const Window& w, gdi::Region& region)
 
 } // namespace
 
-gdi::Region visibleClientRegion(const Window& w)
+namespace {
+
+gdi::Region clientRegion(const Window& w, bool byStyle)
 {
     if (!isReallyVisible(w))
         return {};
     POINT origin = clientOriginOnSurface(w);
     gdi::Region region(gdi::offset(clientRectOf(w), origin.x, origin.y));
-    for (HWND child : w.children) {
-        Window* c = desktop().find(child);
-        if (c && c->visibleFlag())
-            region.subtract(windowRectOnSurface(*c));
+    if (!byStyle || (w.style & WS_CLIPCHILDREN)) {
+        for (HWND child : w.children) {
+            Window* c = desktop().find(child);
+            if (c && c->visibleFlag())
+                region.subtract(windowRectOnSurface(*c));
+        }
     }
-    clipToAncestry(w, region);
+    clipToAncestry(w, region, byStyle);
     return region;
+}
+
+} // namespace
+
+gdi::Region visibleClientRegion(const Window& w)
+{
+    return clientRegion(w, false);
+}
+
+gdi::Region clientContextRegion(const Window& w)
+{
+    return clientRegion(w, true);
 }
 
 gdi::Region visibleWindowRegion(const Window& w)
@@ -228,7 +246,7 @@ gdi::Region visibleWindowRegion(const Window& w)
     if (!isReallyVisible(w))
         return {};
     gdi::Region region(windowRectOnSurface(w));
-    clipToAncestry(w, region);
+    clipToAncestry(w, region, false);
     return region;
 }
 

@@ -97,7 +97,10 @@ POINT windowOriginOnSurface(const Window& w); // the window's top-left on its to
 POINT clientOriginOnSurface(const Window& w);
 RECT windowRectOnSurface(const Window& w);
 bool isReallyVisible(const Window& w); // it and all its ancestors are visible
-gdi::Region visibleClientRegion(const Window& w); // surface coordinates
+gdi::Region visibleClientRegion(const Window& w); // surface coordinates: what of it shows
+// Where a context on the client area draws (surface coordinates): children are left out only with
+// WS_CLIPCHILDREN, siblings above only with WS_CLIPSIBLINGS, as the platform clips GetDC and BeginPaint.
+gdi::Region clientContextRegion(const Window& w);
 gdi::Region visibleWindowRegion(const Window& w); // surface coordinates, non-client included
 bool isDescendant(HWND ancestor, HWND hwnd); // hwnd is ancestor or inside it
 
@@ -114,6 +117,8 @@ void releaseContext(HWND hwnd, HDC hdc);
 
 // Top-level windows and their native windows.
 void showTopLevelNative(Window& w, bool show);
+// A window shown over its owner went: the owner's area under it is presented again.
+void uncoverOwner(Window& w);
 void resizeTopLevel(Window& w, int width, int height);
 
 } // namespace user

@@ -250,7 +250,7 @@ HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title,
     return hwnd;
 }
 
-// Places a dialog over the middle of its owner, or of the work area.
+// Places a dialog over the middle of its owner, or (with none) of the work area.
 void centreOver(HWND dialog, HWND owner)
 {
     RECT self;
@@ -385,7 +385,13 @@ std::intptr_t DialogBoxIndirectParamW(
     user::DialogState units;
     units.font = CreateFontIndirectW(&lf);
     user::measureBaseUnits(units);
-    RECT client = user::toPixels(units, 0, 0, t.cx, t.cy);
+    // The template's position is in dialog units from the owner's client area (the screen's without an
+    // owner); centring over the owner is for the class library to do.
+    RECT client = user::toPixels(units, t.x, t.y, t.cx, t.cy);
+    POINT origin {0, 0};
+    if (owner)
+        ClientToScreen(owner, &origin);
+    client = gdi::offset(client, origin.x, origin.y);
     HWND dialog = user::createDialogWindow(
         t.style, t.exStyle, t.title, client, owner, proc, param, units.font, units.baseX, units.baseY);
     if (!dialog)
@@ -398,8 +404,8 @@ std::intptr_t DialogBoxIndirectParamW(
         if (control)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(units.font), FALSE);
     }
-    // A template placed at 0, 0 without DS_CENTER is left for its owner's code to place; start centred.
-    user::centreOver(dialog, owner);
+    if (t.style & DS_CENTER)
+        user::centreOver(dialog, nullptr);
     SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(user::firstTabStop(dialog)), param);
     return user::runModal(dialog, owner);
 }

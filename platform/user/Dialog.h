@@ -19,10 +19,21 @@ inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr WORD DC_HASDEFID = 0x534B;
 
+// Message-box types: one button set and at most one icon.
 inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_RETRYCANCEL = 0x00000005;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
+inline constexpr UINT MB_ICONERROR = 0x00000010;
+inline constexpr UINT MB_ICONQUESTION = 0x00000020;
+inline constexpr UINT MB_ICONWARNING = 0x00000030;
 inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+inline constexpr UINT MB_ICONMASK = 0x000000F0;
 
-// Creates the dialog of the template, runs it modally over its owner, and returns what EndDialog
+// Creates the dialog of the template where the template places it (from the owner's client area, or
+// centred in the work area with DS_CENTER), runs it modally over its owner, and returns what EndDialog
 // was given; -1 if the template is bad.
 std::intptr_t DialogBoxIndirectParamW(
     HINSTANCE instance, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc, LPARAM param);
@@ -32,7 +43,9 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A modal box with the text, the caption and an OK button; returns IDOK when it is closed.
+// A modal box with the text, the caption, the type's icon and buttons (the first one the default);
+// returns the id of the button chosen. Esc and the close box answer IDCANCEL where there is a Cancel
+// button and IDOK where OK is the only one; otherwise they do nothing. 0 for a type it does not have.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 namespace user {

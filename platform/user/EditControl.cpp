@@ -77,11 +77,16 @@ void changed(HWND hwnd, EditBox& box, bool textChanged)
         SetCaretPos(static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)), EditView::kMargin);
     }
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (textChanged) {
-        // The window keeps its text too, for whoever reads it without asking the box.
-        if (Window* w = desktop().find(hwnd))
-            w->text = box.model.text();
-    }
+    if (!textChanged)
+        return;
+    // The window keeps its text too, for whoever reads it without asking the box.
+    Window* w = desktop().find(hwnd);
+    if (!w)
+        return;
+    w->text = box.model.text();
+    if (w->isChild())
+        SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), EN_CHANGE),
+            reinterpret_cast<LPARAM>(hwnd));
 }
 
 void insert(HWND hwnd, EditBox& box, std::u16string_view text, bool undoable = true)

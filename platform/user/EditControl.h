@@ -22,6 +22,10 @@ inline constexpr UINT EM_UNDO = 0x00C7;
 inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 
+// Notification to the parent, in WM_COMMAND's high word, with the box's id in the low word: its text
+// may have changed (typing, editing, WM_SETTEXT).
+inline constexpr WORD EN_CHANGE = 0x0300;
+
 // What an edit box answers to WM_GETDLGCODE.
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;

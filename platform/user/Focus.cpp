@@ -1,6 +1,7 @@
 #include "Focus.h"
 
 #include "Desktop.h"
+#include "Menu.h"
 
 namespace user {
 
@@ -8,7 +9,8 @@ namespace {
 
 bool canTakeActivation(const Window& w)
 {
-    return !w.isChild() && !w.destroying && w.visibleFlag() && w.enabledFlag();
+    return !w.isChild() && !w.destroying && w.visibleFlag() && w.enabledFlag() && !w.minimized
+        && !isMenuWindow(w);
 }
 
 } // namespace

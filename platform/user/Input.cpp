@@ -4,6 +4,7 @@
 
 #include "Desktop.h"
 #include "Focus.h"
+#include "Menu.h"
 #include "MenuTracker.h"
 #include "Queue.h"
 #include "WindowClass.h"
@@ -57,10 +58,15 @@ void handleKey(const display::Event& e)
     bool alt = (e.modifiers & display::Mod::Alt) != 0;
     bool ctrl = (e.modifiers & display::Mod::Ctrl) != 0;
     HWND target = d.focus;
-    // Keys pressed while a window is active but none has the focus arrive as system keys.
+    // Keys pressed while no window has the focus arrive as system keys: at the active window, or, when
+    // none is active (a minimised one), at the window the display gave them to.
     bool system = (alt && !ctrl) || vk == VK_F10 || (vk == VK_MENU && !ctrl) || !target;
     if (!target)
         target = d.active;
+    if (!target) {
+        if (Window* w = d.byNative(e.window))
+            target = w->handle;
+    }
     if (!target || !d.find(target))
         return;
     Window* top = d.topLevelOf(*d.find(target));
@@ -227,14 +233,16 @@ void handleFocus(const display::Event& e, bool gained)
 {
     Desktop& d = desktop();
     Window* w = d.byNative(e.window);
-    if (!w)
+    // A menu never holds the keyboard: it stays with the menu's owner.
+    if (!w || isMenuWindow(*w))
         return;
     if (!gained) {
         if (d.active == w->handle)
             activateNext(w->handle);
         return;
     }
-    if (d.active == w->handle)
+    // An iconified window takes nothing from the keyboard; restoring it activates it.
+    if (d.active == w->handle || w->minimized)
         return;
     if (!w->enabledFlag()) {
         // A window disabled by a modal box passes the activation to that box.
@@ -291,7 +299,8 @@ void handleDisplayEvent(const display::Event& e)
         handleFocus(e, e.type == EventType::FocusGained);
         break;
     case EventType::Minimized:
-        if (Window* w = d.byNative(e.window); w && !w->minimized)
+        // A menu is no window the desktop iconifies.
+        if (Window* w = d.byNative(e.window); w && !w->minimized && !isMenuWindow(*w))
             ShowWindow(w->handle, SW_MINIMIZE);
         break;
     case EventType::Restored:

@@ -4,6 +4,7 @@
 
 #include "Desktop.h"
 #include "HandleTable.h"
+#include "MenuTracker.h"
 #include "Resources.h"
 #include "TemplateReader.h"
 
@@ -80,12 +81,14 @@ MenuItem* itemOf(HMENU menu, UINT item, UINT flags)
     return nullptr;
 }
 
-void redrawBarsShowing(HMENU)
+void redrawBarsShowing(HMENU menu)
 {
     for (HWND h : desktop().topLevels()) {
         if (Window* w = desktop().find(h); w && w->menu)
             invalidateNonClient(*w);
     }
+    if (desktop().tracker)
+        desktop().tracker->menuChanged(menu);
 }
 
 } // namespace

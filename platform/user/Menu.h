@@ -30,8 +30,10 @@ void layoutMenuBar(Window& w);
 void drawMenuBar(Window& w, HDC windowDc);
 int menuBarItemAt(Window& w, POINT windowPoint); // -1 if none
 
-// Draws the open popup, if any, over the window that owns it, just before its surface is presented.
-void drawMenuOverlay(Window& w);
+// The window class of open popup menus; its windows are top-level, owned, and never active.
+inline constexpr char16_t kMenuClassName[] = u"#32768";
+void registerMenuClass();
+bool isMenuWindow(const Window& w);
 
 // Runs the menu loop of a window's menu bar: from the keyboard (first title selected) or the mouse
 // (the title under the point opened).

@@ -1,18 +1,23 @@
-// Menu bars and popup menus: layout, drawing, and the menu loop that runs while one is open.
+// Menu bars and popup menus: layout, drawing, the menu windows, and the menu loop that runs while one
+// is open.
 
 #include "MenuTracker.h"
 
 #include "Desktop.h"
 #include "Menu.h"
 #include "Queue.h"
+#include "WindowClass.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace user {
 
 namespace {
 
 constexpr int kBarItemPadding = 9;
+constexpr int kPopupFrame = 3;
 constexpr int kPopupItemHeight = 22;
 constexpr int kPopupSeparatorHeight = 9;
 constexpr int kPopupTextLeft = 28;
@@ -102,16 +107,55 @@ int menuBarItemAt(Window& w, POINT p)
     return -1;
 }
 
-void drawMenuOverlay(Window& w)
+namespace {
+
+LRESULT menuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (desktop().tracker)
-        desktop().tracker->drawPopup(w);
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        if (desktop().tracker && hdc)
+            desktop().tracker->drawPopup(hwnd, hdc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the popup's painting covers all of it
+    case WM_CLOSE:
+        return 0; // a menu goes when its loop ends, not when asked to close
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+void registerMenuClass()
+{
+    WindowClass cls;
+    cls.name = kMenuClassName;
+    // The platform saves what lies under a menu and puts it back when the menu goes.
+    cls.style = CS_SAVEBITS;
+    cls.proc = &menuWindowProc;
+    cls.system = true;
+    addClass(cls);
+}
+
+bool isMenuWindow(const Window& w)
+{
+    return w.windowClass && w.windowClass == findClass(kMenuClassName);
 }
 
 MenuTracker::MenuTracker(HWND owner, HMENU bar)
     : m_owner(owner)
     , m_bar(bar)
 { }
+
+MenuTracker::~MenuTracker()
+{
+    closePopup();
+}
 
 int MenuTracker::barSelection(HWND hwnd) const
 {
@@ -129,8 +173,33 @@ void MenuTracker::setBarIndex(int index)
     if (index == m_barIndex)
         return;
     m_barIndex = index;
+    // The bar is the owner's non-client area; its client area is not touched.
     if (Window* w = desktop().find(m_owner))
         invalidateNonClient(*w);
+}
+
+// Where a popup of that size goes: at the point, moved left or up where it would run off the screen,
+// or, on a display that cannot place windows, off its owner's window, over which it is then drawn.
+RECT MenuTracker::placePopup(POINT at, SIZE size) const
+{
+    RECT area {0, 0, 0, 0};
+    if (desktop().display().placesWindows()) {
+        display::Rect work = desktop().display().workArea();
+        area = {work.x, work.y, work.x + work.width, work.y + work.height};
+    } else if (Window* top = ownerTopLevel()) {
+        GetWindowRect(top->handle, &area);
+    }
+    long long x = at.x;
+    long long y = at.y;
+    if (!gdi::isEmpty(area)) {
+        x = std::max<long long>(
+            area.left, std::min<long long>(x, static_cast<long long>(area.right) - size.cx));
+        y = std::max<long long>(
+            area.top, std::min<long long>(y, static_cast<long long>(area.bottom) - size.cy));
+    }
+    auto pin
+        = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    return {pin(x), pin(y), pin(x + size.cx), pin(y + size.cy)};
 }
 
 void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
@@ -143,50 +212,45 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
         MAKELPARAM(static_cast<WORD>(std::max(barIndex, 0)), FALSE));
     Menu* menu = findMenu(popup);
     Window* top = ownerTopLevel();
-    if (!menu || !top || !top->surface)
+    if (!menu || !top)
         return;
-    m_popup = popup;
     HDC hdc = measuringContext();
     int width = kPopupMinWidth;
-    int height = 2 * 3;
+    int height = 2 * kPopupFrame;
     for (const MenuItem& item : menu->items) {
         width = std::max(width, textWidth(hdc, item.text) + kPopupTextLeft + kPopupTextRight);
         height += (item.flags & MF_SEPARATOR) ? kPopupSeparatorHeight : kPopupItemHeight;
     }
     DeleteDC(hdc);
-    // Keep the popup on its window's surface, moving it left or up where it would run off.
-    int maxX = top->surface->width() - width;
-    int maxY = top->surface->height() - height;
-    int x = std::max(0, std::min(at.x, maxX));
-    int y = std::max(0, std::min(at.y, maxY));
-    m_popupRect = {x, y, x + width, y + height};
-    int itemTop = y + 3;
+    m_popupRect = placePopup(at, {width, height});
+    // Items are laid out in the popup window's client coordinates.
+    int itemTop = kPopupFrame;
     for (MenuItem& item : menu->items) {
         int h = (item.flags & MF_SEPARATOR) ? kPopupSeparatorHeight : kPopupItemHeight;
-        item.rect = {x + 3, itemTop, x + width - 3, itemTop + h};
+        item.rect = {kPopupFrame, itemTop, width - kPopupFrame, itemTop + h};
         itemTop += h;
     }
+    m_popup = popup;
     m_item = select >= 0 && static_cast<std::size_t>(select) < menu->items.size() ? select : -1;
     if (select == kSelectLast)
         m_item = static_cast<int>(menu->items.size()) - 1;
-    markDirty(*top, gdi::Region(m_popupRect));
+    m_popupWindow = CreateWindowExW(WS_EX_TOPMOST, kMenuClassName, u"", WS_POPUP, m_popupRect.left,
+        m_popupRect.top, width, height, top->handle, nullptr, nullptr, nullptr);
+    // Shown without activation: the owner stays active and keeps the focus.
+    if (m_popupWindow)
+        ShowWindow(m_popupWindow, SW_SHOWNA);
 }
 
 void MenuTracker::closePopup()
 {
-    if (!m_popup)
+    if (!m_popup && !m_popupWindow)
         return;
     m_popup = nullptr;
     m_item = -1;
-    Window* top = ownerTopLevel();
-    if (!top)
-        return;
-    // Whatever lay under the popup paints itself again.
-    invalidateNonClient(*top);
-    POINT origin = clientOriginOnSurface(*top);
-    RECT under = gdi::offset(m_popupRect, -origin.x, -origin.y);
-    invalidateWindow(*top, &under, true, true);
-    markDirty(*top, gdi::Region(m_popupRect));
+    // Whatever lay under the popup shows again as it was: its windows do not paint because of it.
+    HWND window = std::exchange(m_popupWindow, nullptr);
+    if (window)
+        DestroyWindow(window);
 }
 
 void MenuTracker::openBarPopup(int index, int select)
@@ -197,20 +261,24 @@ void MenuTracker::openBarPopup(int index, int select)
         return;
     layoutMenuBar(*w);
     const MenuItem& title = bar->items[static_cast<std::size_t>(index)];
-    if (title.popup)
-        openPopup(title.popup, index, {title.rect.left, title.rect.bottom}, select);
-    else
+    if (!title.popup) {
+        closePopup();
         setBarIndex(index);
+        return;
+    }
+    RECT windowRect;
+    GetWindowRect(w->handle, &windowRect);
+    openPopup(
+        title.popup, index, {windowRect.left + title.rect.left, windowRect.top + title.rect.bottom}, select);
 }
 
-void MenuTracker::drawPopup(Window& top)
+void MenuTracker::drawPopup(HWND popupWindow, HDC hdc)
 {
     Menu* menu = findMenu(m_popup);
-    if (!menu || &top != ownerTopLevel() || !top.surface)
+    if (!menu || popupWindow != m_popupWindow)
         return;
-    HDC hdc = gdi::createSurfaceDC(top.surface.get(), {0, 0}, gdi::Region(m_popupRect));
-    FillRect(hdc, &m_popupRect, GetSysColorBrush(COLOR_MENU));
-    RECT r = m_popupRect;
+    RECT r {0, 0, m_popupRect.right - m_popupRect.left, m_popupRect.bottom - m_popupRect.top};
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_MENU));
     HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
     RECT edges[] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
         {r.left, r.top, r.left + 1, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
@@ -228,11 +296,16 @@ void MenuTracker::drawPopup(Window& top)
         bool selected = static_cast<int>(i) == m_item;
         if (selected)
             FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-        RECT text {item.rect.left + kPopupTextLeft - 3, item.rect.top, item.rect.right, item.rect.bottom};
+        RECT text {
+            item.rect.left + kPopupTextLeft - kPopupFrame, item.rect.top, item.rect.right, item.rect.bottom};
         drawItemText(hdc, item, text, selected, DT_LEFT);
     }
-    DeleteDC(hdc);
-    markDirty(top, gdi::Region(m_popupRect));
+}
+
+void MenuTracker::menuChanged(HMENU menu)
+{
+    if (menu == m_popup && m_popupWindow)
+        InvalidateRect(m_popupWindow, nullptr, FALSE);
 }
 
 void MenuTracker::selectItem(int index)
@@ -240,8 +313,8 @@ void MenuTracker::selectItem(int index)
     if (index == m_item)
         return;
     m_item = index;
-    if (Window* top = ownerTopLevel())
-        markDirty(*top, gdi::Region(m_popupRect));
+    if (m_popupWindow)
+        InvalidateRect(m_popupWindow, nullptr, FALSE);
 }
 
 void MenuTracker::moveItem(int step)
@@ -272,16 +345,47 @@ void MenuTracker::choose(int index)
     m_done = true;
 }
 
-int MenuTracker::popupItemAt(POINT p) const
+// A mouse event's point on the screen; none when it came to no window of this program.
+std::optional<POINT> MenuTracker::screenPoint(const display::Event& e) const
+{
+    Window* w = desktop().byNative(e.window);
+    if (!w)
+        return std::nullopt;
+    RECT windowRect;
+    GetWindowRect(w->handle, &windowRect);
+    auto pin = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return POINT {pin(static_cast<long long>(windowRect.left) + e.position.x),
+        pin(static_cast<long long>(windowRect.top) + e.position.y)};
+}
+
+bool MenuTracker::onPopup(POINT screen) const
+{
+    return m_popupWindow && gdi::contains(m_popupRect, screen);
+}
+
+int MenuTracker::popupItemAt(POINT screen) const
 {
     Menu* menu = findMenu(m_popup);
-    if (!menu || !gdi::contains(m_popupRect, p))
+    if (!menu || !onPopup(screen))
         return -1;
+    POINT p {screen.x - m_popupRect.left, screen.y - m_popupRect.top};
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         if (gdi::contains(menu->items[i].rect, p) && !(menu->items[i].flags & MF_SEPARATOR))
             return static_cast<int>(i);
     }
     return -1;
+}
+
+int MenuTracker::barTitleAt(POINT screen) const
+{
+    Window* top = ownerTopLevel();
+    if (!m_bar || !top || onPopup(screen))
+        return -1;
+    RECT windowRect;
+    GetWindowRect(top->handle, &windowRect);
+    if (!gdi::contains(windowRect, screen))
+        return -1;
+    return menuBarItemAt(*top, {screen.x - windowRect.left, screen.y - windowRect.top});
 }
 
 bool MenuTracker::handleEvent(const display::Event& e)
@@ -354,18 +458,15 @@ void MenuTracker::handleKey(UINT vk)
 
 void MenuTracker::handleMouse(const display::Event& e)
 {
-    Window* top = ownerTopLevel();
-    if (!top)
-        return;
-    bool inOwner = desktop().byNative(e.window) == top;
-    POINT p {e.position.x, e.position.y};
-    int title = inOwner && m_bar ? menuBarItemAt(*top, p) : -1;
-    int item = inOwner ? popupItemAt(p) : -1;
+    std::optional<POINT> at = screenPoint(e);
+    bool inPopup = at && onPopup(*at);
+    int title = at ? barTitleAt(*at) : -1;
+    int item = at ? popupItemAt(*at) : -1;
     switch (e.type) {
     case display::EventType::MouseMove:
         if (title >= 0 && m_popup && title != m_barIndex)
             openBarPopup(title, -1);
-        else if (m_popup && (item >= 0 || !gdi::contains(m_popupRect, p)))
+        else if (m_popup && (item >= 0 || !inPopup))
             selectItem(item);
         break;
     case display::EventType::MouseDown:
@@ -374,7 +475,7 @@ void MenuTracker::handleMouse(const display::Event& e)
                 m_done = true;
             else
                 openBarPopup(title, -1);
-        } else if (!inOwner || !m_popup || !gdi::contains(m_popupRect, p)) {
+        } else if (!inPopup) {
             m_done = true; // a click outside closes the menu and goes no further
         }
         break;
@@ -431,7 +532,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
 void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex)
 {
     Window* w = desktop().find(hwnd);
-    if (!w || !w->menu || desktop().tracker)
+    // A minimised window shows no menu bar to enter.
+    if (!w || !w->menu || w->minimized || desktop().tracker)
         return;
     MenuTracker tracker(hwnd, w->menu);
     UINT chosen = tracker.run(byKeyboard ? -1 : openIndex, {0, 0}, nullptr);
@@ -446,13 +548,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     using user::desktop;
     if (!user::initialized() || !user::findMenu(menu) || !desktop().find(owner) || desktop().tracker)
         return FALSE;
-    user::Window* top = desktop().topLevelOf(*desktop().find(owner));
-    POINT origin {0, 0};
-    ClientToScreen(top->handle, &origin);
-    POINT surfaceOrigin = user::clientOriginOnSurface(*top);
-    POINT at {x - origin.x + surfaceOrigin.x, y - origin.y + surfaceOrigin.y};
     user::MenuTracker tracker(owner, nullptr);
-    UINT chosen = tracker.run(-1, at, menu);
+    UINT chosen = tracker.run(-1, {x, y}, menu);
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);
     if (chosen && !(flags & TPM_NONOTIFY) && desktop().find(owner))

@@ -3,19 +3,30 @@
 #include "Display.h"
 #include "Window.h"
 
+#include <optional>
+
 namespace user {
 
-// The menu loop: while it runs, every input event goes to the open menu.
+// The menu loop: while it runs, every input event goes to the open menu. An open popup is a window of
+// its own (of the menu class), owned by the owner's top-level window, never active; points are
+// compared on the screen, whichever window an event came to.
 class MenuTracker {
 public:
     MenuTracker(HWND owner, HMENU bar);
+    ~MenuTracker();
+    MenuTracker(const MenuTracker&) = delete;
+    MenuTracker& operator=(const MenuTracker&) = delete;
 
-    // Runs until an item is chosen or the menu is left; returns the chosen command, or 0.
+    // Runs until an item is chosen or the menu is left; returns the chosen command, or 0. popupAt is
+    // in screen coordinates.
     UINT run(int openIndex, POINT popupAt, HMENU popup);
 
     bool handleEvent(const display::Event& event);
     int barSelection(HWND hwnd) const;
-    void drawPopup(Window& topLevel);
+    // Paints the open popup into its window's context.
+    void drawPopup(HWND popupWindow, HDC hdc);
+    // A menu's items changed: the open popup shows them anew if it is that menu.
+    void menuChanged(HMENU menu);
 
 private:
     static constexpr int kSelectLast = -2;
@@ -23,12 +34,16 @@ private:
     Window* ownerTopLevel() const;
     void setBarIndex(int index);
     void openBarPopup(int index, int select);
-    void openPopup(HMENU popup, int barIndex, POINT at, int select);
+    void openPopup(HMENU popup, int barIndex, POINT atScreen, int select);
+    RECT placePopup(POINT atScreen, SIZE size) const;
     void closePopup();
     void selectItem(int index);
     void moveItem(int step);
     void choose(int index);
-    int popupItemAt(POINT p) const;
+    std::optional<POINT> screenPoint(const display::Event& event) const;
+    bool onPopup(POINT screen) const;
+    int popupItemAt(POINT screen) const;
+    int barTitleAt(POINT screen) const;
     void handleKey(UINT vk);
     void handleMouse(const display::Event& event);
 
@@ -36,7 +51,8 @@ private:
     HMENU m_bar;
     int m_barIndex = -1;
     HMENU m_popup = nullptr;
-    RECT m_popupRect {0, 0, 0, 0};
+    HWND m_popupWindow = nullptr;
+    RECT m_popupRect {0, 0, 0, 0}; // screen coordinates
     int m_item = -1;
     bool m_done = false;
     UINT m_chosen = 0;

@@ -127,10 +127,15 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
     if (rect)
         *rect = w->update.bounds();
     if (erase && w->erasePending && !w->update.empty()) {
-        HDC hdc = GetDC(hwnd);
+        // Erasing reaches only the update region, as the paint that follows would have erased it.
+        POINT origin = user::clientOriginOnSurface(*w);
+        gdi::Region clip = w->update;
+        clip.offset(origin.x, origin.y);
+        clip.intersect(user::clientContextRegion(*w));
+        HDC hdc = user::openContext(*w, clip);
         w->erasePending = false;
         SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
-        ReleaseDC(hwnd, hdc);
+        user::closeContext(hwnd, hdc);
         w = desktop().find(hwnd);
     }
     return w && !w->update.empty() ? TRUE : FALSE;
@@ -180,7 +185,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     POINT origin = user::clientOriginOnSurface(*w);
     gdi::Region clip = region;
     clip.offset(origin.x, origin.y);
-    clip.intersect(user::visibleClientRegion(*w));
+    clip.intersect(user::clientContextRegion(*w));
 
     HDC hdc = user::openContext(*w, clip);
     *paint = PAINTSTRUCT {};
@@ -214,7 +219,7 @@ HDC GetDC(HWND hwnd)
     Window* w = desktop().find(hwnd);
     if (!w)
         return nullptr;
-    return user::openContext(*w, user::visibleClientRegion(*w));
+    return user::openContext(*w, user::clientContextRegion(*w));
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc)

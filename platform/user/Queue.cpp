@@ -157,29 +157,100 @@ void pumpMessages()
     presentAll();
 }
 
+namespace {
+
+// Where a window shown over its owner lies on the owner's surface.
+RECT rectOnOwner(const Window& over, const Window& owner)
+{
+    return gdi::offset(
+        windowRectOnSurface(over), over.rect.left - owner.rect.left, over.rect.top - owner.rect.top);
+}
+
+// The windows shown over a top-level window, the lowest first.
+std::vector<Window*> shownOver(const Window& w)
+{
+    std::vector<Window*> over;
+    const std::vector<HWND>& tops = desktop().topLevels();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* o = desktop().find(*it);
+        if (o && o->overOwner && o->owner == w.handle && o->visibleFlag() && o->surface)
+            over.push_back(o);
+    }
+    return over;
+}
+
+// The pixels presented for a window: its surface, or, with windows shown over it, its surface with
+// theirs on top in the rectangles that are presented; its own surface stays as it drew it.
+display::PixelView presented(Window& w, const std::vector<display::Rect>& rects)
+{
+    const gdi::Surface& surface = *w.surface;
+    std::vector<Window*> over = shownOver(w);
+    if (over.empty())
+        return {surface.pixels().data(), surface.width(), surface.height(), surface.width()};
+    w.composed.resize(surface.pixels().size());
+    auto copy = [&](const gdi::Surface& from, POINT fromOrigin, const RECT& r) {
+        for (LONG y = r.top; y < r.bottom; ++y)
+            std::copy_n(from.row(y - fromOrigin.y) + (r.left - fromOrigin.x), r.right - r.left,
+                w.composed.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width())
+                    + r.left);
+    };
+    for (const display::Rect& d : rects) {
+        RECT r {d.x, d.y, d.x + d.width, d.y + d.height};
+        copy(surface, {0, 0}, r);
+        for (Window* o : over) {
+            RECT at = rectOnOwner(*o, w);
+            RECT part = gdi::intersect(r, at);
+            if (!gdi::isEmpty(part))
+                copy(*o->surface, {at.left, at.top}, part);
+        }
+    }
+    return {w.composed.data(), surface.width(), surface.height(), surface.width()};
+}
+
+} // namespace
+
 void presentAll()
 {
     Desktop& d = desktop();
     std::vector<HWND> tops = d.topLevels();
+    // What changed on a window shown over its owner changed on the owner's screen.
     for (HWND h : tops) {
         Window* w = d.find(h);
-        if (!w || !w->native || !w->surface || w->dirty.empty())
+        if (!w || !w->overOwner)
+            continue;
+        if (w->surface)
+            w->dirty.add(w->surface->takeDamage());
+        if (w->dirty.empty())
+            continue;
+        Window* owner = d.find(w->owner);
+        if (owner && owner->surface && w->visibleFlag()) {
+            RECT at = rectOnOwner(*w, *owner);
+            gdi::Region moved = w->dirty;
+            moved.offset(at.left, at.top);
+            markDirty(*owner, moved);
+        }
+        w->dirty.clear();
+    }
+    for (HWND h : tops) {
+        Window* w = d.find(h);
+        if (!w || !w->native || !w->surface)
+            continue;
+        // What any writer changed on the surface is presented with what the window system marked.
+        w->dirty.add(w->surface->takeDamage());
+        if (w->dirty.empty())
             continue;
         if (!w->visibleFlag() || w->minimized) {
             w->dirty.clear();
             continue;
         }
-        drawMenuOverlay(*w);
         w->dirty.intersect(RECT {0, 0, w->surface->width(), w->surface->height()});
         std::vector<display::Rect> rects;
         rects.reserve(w->dirty.rects().size());
         for (const RECT& r : w->dirty.rects())
             rects.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
-        display::PixelView view {
-            w->surface->pixels().data(), w->surface->width(), w->surface->height(), w->surface->width()};
         w->dirty.clear();
         if (!rects.empty())
-            d.display().present(w->native, view, rects);
+            d.display().present(w->native, presented(*w, rects), rects);
     }
 }
 

@@ -156,7 +156,6 @@ inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOWMINIMIZED = 2;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
@@ -276,6 +275,9 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 // Dialog and message-box results.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 struct MSG {
     HWND hwnd;

@@ -36,10 +36,13 @@ struct Window {
     bool nonClientDirty = false;
     bool inPaint = false;
 
-    // Top-level windows own a native window and the surface it shows.
+    // Top-level windows own a native window and the surface it shows; a popup menu on a display that
+    // cannot place windows has none and is shown over its owner's window instead.
     display::WindowId native = 0;
     std::unique_ptr<gdi::Surface> surface;
     gdi::Region dirty; // surface coordinates changed since the last present
+    bool overOwner = false;
+    std::vector<gdi::Pixel> composed; // what is presented while windows are shown over this one
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }

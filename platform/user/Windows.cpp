@@ -12,6 +12,16 @@
 
 namespace user {
 
+void uncoverOwner(Window& w)
+{
+    Window* owner = desktop().find(w.owner);
+    if (!owner || !owner->surface)
+        return;
+    markDirty(*owner,
+        gdi::Region(gdi::offset(
+            windowRectOnSurface(w), w.rect.left - owner->rect.left, w.rect.top - owner->rect.top)));
+}
+
 namespace {
 
 constexpr int kDefaultClientWidth = 800;
@@ -104,10 +114,52 @@ void destroyPhaseTwo(HWND h)
     desktop().release(h);
 }
 
+// A minimised window has no client area: it gives up the focus and the activation, and the next
+// top-level window takes them, as the platform documents for SW_MINIMIZE.
+void minimize(Window& w)
+{
+    HWND h = w.handle;
+    w.minimized = true;
+    w.style |= WS_VISIBLE;
+    sendSizeAndMove(w);
+    if (desktop().find(h) && desktop().active == h)
+        activateNext(h);
+    if (desktop().focus && isDescendant(h, desktop().focus))
+        SetFocus(nullptr);
+}
+
+// Restoring shows the whole window again and activates it; the activation gives it the focus.
+void restore(Window& w)
+{
+    HWND h = w.handle;
+    w.minimized = false;
+    w.style |= WS_VISIBLE;
+    if (w.surface)
+        w.dirty.add(RECT {0, 0, w.surface->width(), w.surface->height()});
+    invalidateNonClient(w);
+    invalidateWindow(w, nullptr, true, true);
+    sendSizeAndMove(w);
+    Window* again = desktop().find(h);
+    if (!again || !again->enabledFlag())
+        return;
+    if (desktop().active != h)
+        activateWindow(h, WA_ACTIVE);
+    else if (!desktop().focus || !isDescendant(h, desktop().focus))
+        SetFocus(h); // it was active while minimised, when nothing could hold the focus
+}
+
 } // namespace
 
 void showTopLevelNative(Window& w, bool show)
 {
+    if (w.overOwner) {
+        // Shown, all of it is presented over its owner; gone, the owner's own pixels show again there.
+        if (show && w.surface)
+            w.dirty.add(RECT {0, 0, w.surface->width(), w.surface->height()});
+        else if (!show)
+            uncoverOwner(w);
+        return;
+    }
     if (!w.native)
         return;
     if (show) {
@@ -189,27 +241,38 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w.menu = user::isMenuHandle(menuOrId) ? menuOrId : nullptr;
         RECT size = (width == CW_USEDEFAULT) ? user::defaultTopLevelSize(w)
                                              : RECT {0, 0, std::max(width, 0), std::max(height, 0)};
-        display::WindowParams params;
-        params.title = w.text;
-        params.size = {size.right, size.bottom};
-        if (x != CW_USEDEFAULT)
-            params.position = display::Point {x, y};
-        params.owner = 0;
-        if (w.owner) {
-            if (Window* ownerWindow = desktop().find(w.owner))
-                params.owner = ownerWindow->native;
+        // A popup menu is a window of its own where the display can place one, else it is shown over
+        // its owner's window.
+        bool menu = cls == user::findClass(user::kMenuClassName);
+        if (menu && w.owner && !desktop().display().placesWindows()) {
+            w.overOwner = true;
+            int left = x == CW_USEDEFAULT ? 0 : x;
+            int top = x == CW_USEDEFAULT ? 0 : y;
+            w.rect = {left, top, left + size.right, top + size.bottom};
+        } else {
+            display::WindowParams params;
+            params.title = w.text;
+            params.size = {size.right, size.bottom};
+            if (x != CW_USEDEFAULT)
+                params.position = display::Point {x, y};
+            params.owner = 0;
+            if (w.owner) {
+                if (Window* ownerWindow = desktop().find(w.owner))
+                    params.owner = ownerWindow->native;
+            }
+            params.resizable = (w.style & WS_THICKFRAME) != 0;
+            params.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
+            params.popupMenu = menu;
+            // A captioned window that can be neither sized nor minimised nor maximised is what a
+            // desktop calls a dialog; the two box styles mean that only on a window with a system menu.
+            bool boxes = (w.style & WS_SYSMENU) && (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+            if (params.decorated && !params.resizable && !boxes)
+                params.kind = display::WindowKind::Dialog;
+            w.native = desktop().display().createWindow(params);
+            display::Point p = desktop().display().position(w.native);
+            w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         }
-        params.resizable = (w.style & WS_THICKFRAME) != 0;
-        params.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
-        // A captioned window that can be neither sized nor minimised nor maximised is what a desktop
-        // calls a dialog; the two box styles mean that only on a window with a system menu.
-        bool boxes = (w.style & WS_SYSMENU) && (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-        if (params.decorated && !params.resizable && !boxes)
-            params.kind = display::WindowKind::Dialog;
-        w.native = desktop().display().createWindow(params);
         w.surface = std::make_unique<gdi::Surface>(size.right, size.bottom, 0xFFFFFF);
-        display::Point p = desktop().display().position(w.native);
-        w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
     }
     user::invalidateNonClient(w);
@@ -277,7 +340,7 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->isChild() && wasVisible) {
         if (Window* parent = desktop().find(w->parent)) {
             RECT r = w->rect;
-            user::invalidateWindow(*parent, &r, true, false);
+            user::invalidateWindow(*parent, &r, true, true);
         }
     }
     if (desktop().capture && user::isDescendant(hwnd, desktop().capture))
@@ -285,8 +348,8 @@ BOOL DestroyWindow(HWND hwnd)
     user::loseFocusFrom(hwnd);
     if (!w->isChild() && desktop().active == hwnd)
         user::activateNext(hwnd);
-    if (desktop().find(hwnd) && desktop().find(hwnd)->native)
-        desktop().display().hide(desktop().find(hwnd)->native);
+    if (Window* going = desktop().find(hwnd); going && (going->native || going->overOwner))
+        user::showTopLevelNative(*going, false);
 
     user::destroyPhaseOne(hwnd);
     user::destroyPhaseTwo(hwnd);
@@ -308,23 +371,14 @@ BOOL ShowWindow(HWND hwnd, int command)
     BOOL wasVisible = w->visibleFlag() ? TRUE : FALSE;
     bool show = command != SW_HIDE;
 
-    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) {
-        if (!w->isChild() && !w->minimized) {
-            w->minimized = true;
-            w->style |= WS_VISIBLE;
-            user::sendSizeAndMove(*w);
-        }
+    if (command == SW_MINIMIZE) {
+        if (!w->isChild() && !w->minimized)
+            user::minimize(*w);
         return wasVisible;
     }
     if (command == SW_RESTORE && w->minimized) {
-        w->minimized = false;
-        if (w->surface)
-            w->dirty.add(RECT {0, 0, w->surface->width(), w->surface->height()});
-        if (Window* again = desktop().find(hwnd)) {
-            user::invalidateNonClient(*again);
-            user::invalidateWindow(*again, nullptr, true, true);
-            user::sendSizeAndMove(*again);
-        }
+        user::restore(*w);
+        return wasVisible;
     }
     if (show == static_cast<bool>(wasVisible))
         return wasVisible;
@@ -394,11 +448,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         if (desktop().capture && user::isDescendant(hwnd, desktop().capture))
             ReleaseCapture();
     }
+    // The window redraws what its state changes itself (the controls do); its client area stays valid.
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    if (Window* again = desktop().find(hwnd)) {
+    if (Window* again = desktop().find(hwnd))
         user::invalidateNonClient(*again);
-        user::invalidateWindow(*again, nullptr, true, false);
-    }
     return wasDisabled;
 }
 
@@ -539,7 +592,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     RECT old = w->rect;
     w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     if (repaint && parent && w->visibleFlag()) {
-        user::invalidateWindow(*parent, &old, true, false);
+        user::invalidateWindow(*parent, &old, true, true);
         user::invalidateNonClient(*w);
         user::invalidateWindow(*w, nullptr, true, true);
     }

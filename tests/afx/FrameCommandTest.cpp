@@ -3,7 +3,9 @@
 
 #include "Afx.h"
 #include "Desktop.h"
+#include "EditControl.h"
 #include "MemoryDisplay.h"
+#include "MenuGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,10 @@ public:
     int m_onRuns = 0;
     int m_offRuns = 0;
     int m_offEnabled = 0;
+    int m_onChanges = 0;
 
     void OnOn() { ++m_onRuns; }
+    void OnOnChanged() { ++m_onChanges; }
     void OnOff() { ++m_offRuns; }
     void OnUpdateOff(CCmdUI* pCmdUI) { pCmdUI->Enable(m_offEnabled ? TRUE : FALSE); }
 
@@ -34,6 +38,7 @@ BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
     ON_COMMAND(ID_ON, &TestFrame::OnOn)
     ON_COMMAND(ID_OFF, &TestFrame::OnOff)
     ON_UPDATE_COMMAND_UI(ID_OFF, &TestFrame::OnUpdateOff)
+    ON_CONTROL(EN_CHANGE, ID_ON, &TestFrame::OnOnChanged)
 END_MESSAGE_MAP()
 
 class FrameTest : public ::testing::Test {
@@ -66,15 +71,6 @@ protected:
         e.virtualKey = static_cast<std::uint16_t>(vk);
         m_display.push(e);
         e.type = display::EventType::KeyUp;
-        m_display.push(e);
-    }
-
-    void mouse(display::EventType type, int x, int y)
-    {
-        display::Event e;
-        e.type = type;
-        e.window = user::desktop().find(m_frame->m_hWnd)->native;
-        e.position = {x, y};
         m_display.push(e);
     }
 
@@ -135,18 +131,20 @@ TEST_F(FrameTest, KeyboardChoosesEnabledItemsOnly)
 
 TEST_F(FrameTest, MouseOpensThePopupAndAGrayedItemCannotBeClicked)
 {
-    // The bar's first title starts at the window's left edge; items are 22 pixels high below it.
+    // The bar's first title starts at the window's left edge; the popup window opens under it.
+    display::Point window = m_display.position(user::desktop().find(m_frame->m_hWnd)->native);
+    auto at = [&](int x, int y) { return display::Point {window.x + x, window.y + y}; };
     int barY = 10;
-    int itemY = [](int index) { return 20 + 3 + 22 * index + 11; }(1);
-    mouse(display::EventType::MouseDown, 10, barY);
-    mouse(display::EventType::MouseUp, 10, barY);
-    mouse(display::EventType::MouseMove, 40, itemY);
-    mouse(display::EventType::MouseDown, 40, itemY);
-    mouse(display::EventType::MouseUp, 40, itemY); // "Off": grayed, the menu stays open
-    int onY = 20 + 3 + 11;
-    mouse(display::EventType::MouseMove, 40, onY);
-    mouse(display::EventType::MouseDown, 40, onY);
-    mouse(display::EventType::MouseUp, 40, onY);
+    int offY = test::menu::barItemY(1);
+    m_display.pointerDown(at(10, barY));
+    m_display.pointerUp(at(10, barY));
+    m_display.pointerMove(at(40, offY));
+    m_display.pointerDown(at(40, offY));
+    m_display.pointerUp(at(40, offY)); // "Off": grayed, the menu stays open
+    int onY = test::menu::barItemY(0);
+    m_display.pointerMove(at(40, onY));
+    m_display.pointerDown(at(40, onY));
+    m_display.pointerUp(at(40, onY));
     user::pumpMessages();
     EXPECT_EQ(m_frame->m_offRuns, 0);
     EXPECT_EQ(m_frame->m_onRuns, 1);
@@ -186,6 +184,54 @@ TEST_F(FrameTest, ItemRefreshSetsTheStateFromTheRule)
     m_frame->m_offEnabled = 0;
     cmdUI.DoUpdate(m_frame.get(), TRUE);
     EXPECT_EQ(itemState(1) & MF_GRAYED, MF_GRAYED);
+}
+
+} // namespace
+
+namespace {
+
+// A control's notification reaches a command handler only as BN_CLICKED (0); any other code goes to
+// the entry for that code and id, or nowhere.
+TEST_F(FrameTest, OnlyClicksOfControlsReachCommandHandlers)
+{
+    constexpr WORD kAccelerator = 1;
+    constexpr WORD kSomeOtherCode = 0x0400;
+    HWND control = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 24, m_frame->m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(ID_ON)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    struct Case {
+        const char* what;
+        WORD code;
+        bool fromControl;
+        int commands;
+        int changes;
+    } cases[] = {
+        {"a menu command", 0, false, 1, 0},
+        {"an accelerator", kAccelerator, false, 1, 0},
+        {"a button's click", BN_CLICKED, true, 1, 0},
+        {"EN_CHANGE goes to its own entry", EN_CHANGE, true, 0, 1},
+        {"a code with no entry goes nowhere", kSomeOtherCode, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_frame->m_onRuns = 0;
+        m_frame->m_onChanges = 0;
+        m_frame->SendMessage(
+            WM_COMMAND, MAKEWPARAM(ID_ON, c.code), c.fromControl ? reinterpret_cast<LPARAM>(control) : 0);
+        EXPECT_EQ(m_frame->m_onRuns, c.commands);
+        EXPECT_EQ(m_frame->m_onChanges, c.changes);
+    }
+
+    // Typing into an edit box whose id is a menu command's: EN_CHANGE, and never the command.
+    m_frame->m_onRuns = 0;
+    m_frame->m_onChanges = 0;
+    SetFocus(control);
+    m_display.keyDown('X');
+    m_display.text(u"x");
+    m_display.keyUp('X');
+    user::pumpMessages();
+    EXPECT_EQ(m_frame->m_onChanges, 1);
+    EXPECT_EQ(m_frame->m_onRuns, 0);
 }
 
 } // namespace

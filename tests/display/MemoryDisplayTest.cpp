@@ -224,7 +224,9 @@ TEST_F(MemoryDisplayTest, InjectedInputComesInOrderStampedWithTheMovedClock)
                 e.size = {30, 20};
             }),
         expect(EventType::Minimized, b, 115, plain),
+        expect(EventType::FocusLost, b, 115, plain),
         expect(EventType::Restored, b, 115, plain),
+        expect(EventType::FocusGained, b, 115, plain),
         expect(EventType::Close, b, 115, plain),
         expect(EventType::Quit, 0, 115, plain),
         expect(EventType::Exposed, a, 7, plain),
@@ -378,6 +380,41 @@ TEST_F(PngTest, FailuresAreReportedNotThrown)
     std::fputs("\x89PNG\r\n\x1A\nnot really", f);
     std::fclose(f);
     EXPECT_FALSE(display::readPng(m_path.string(), back)) << "a broken file";
+}
+
+} // namespace
+
+namespace {
+
+// As on a real screen, the pointer's events go to the window on top under it at the time they are
+// taken, in that window's coordinates: a window shown meanwhile takes them.
+TEST_F(MemoryDisplayTest, PointerEventsGoToTheTopmostWindowUnderThePointWhenTaken)
+{
+    WindowId below = m_display.createWindow(params({100, 80}, display::Point {10, 10}));
+    m_display.show(below);
+    m_display.pointerDown({30, 40});
+    m_display.pointerUp({30, 40});
+    m_display.pointerMove({500, 500}); // over no window: nowhere
+    std::vector<Event> first = drain();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].type, EventType::MouseDown);
+    EXPECT_EQ(first[0].window, below);
+    EXPECT_EQ(first[0].position.x, 20);
+    EXPECT_EQ(first[0].position.y, 30);
+
+    m_display.pointerDown({30, 40}, display::MouseButton::Right, 2);
+    WindowId above = m_display.createWindow(params({50, 50}, display::Point {25, 35}, below));
+    m_display.show(above);
+    std::vector<Event> second = drain();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].window, above) << "the window shown after the press was queued";
+    EXPECT_EQ(second[0].position.x, 5);
+    EXPECT_EQ(second[0].position.y, 5);
+    EXPECT_EQ(second[0].button, display::MouseButton::Right);
+    EXPECT_EQ(second[0].clicks, 2);
+    EXPECT_EQ(m_display.windowAt({30, 40}), above);
+    m_display.hide(above);
+    EXPECT_EQ(m_display.windowAt({30, 40}), below) << "hidden windows take no pointer";
 }
 
 } // namespace

@@ -325,3 +325,40 @@ TEST(SdlDisplayStartTest, ADriverThatShowsNothingIsTakenOnlyWhenNamed)
 }
 
 } // namespace
+
+namespace {
+
+// A popup menu never has the keyboard for the program: its own focus events are not reported, its
+// owner's are.
+TEST_F(SdlDisplayTest, APopupMenuReportsNoKeyboardFocusOfItsOwn)
+{
+    WindowId owner = window({80, 60});
+    m_display->show(owner);
+    display::WindowParams p;
+    p.size = {40, 30};
+    p.position = display::Point {10, 10};
+    p.owner = owner;
+    p.popupMenu = true;
+    WindowId menu = m_display->createWindow(p);
+    ASSERT_NE(menu, 0u) << SDL_GetError();
+    m_display->show(menu);
+    for (Uint8 focus : {Uint8 {SDL_WINDOWEVENT_FOCUS_GAINED}, Uint8 {SDL_WINDOWEVENT_FOCUS_LOST}}) {
+        SDL_Event e {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = menu;
+        e.window.event = focus;
+        EXPECT_FALSE(pushAndTake(e)) << "the menu's own focus event " << int {focus};
+    }
+    SDL_Event gained {};
+    gained.type = SDL_WINDOWEVENT;
+    gained.window.windowID = owner;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    auto e = pushAndTake(gained);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type, EventType::FocusGained);
+    EXPECT_EQ(e->window, owner);
+    EXPECT_EQ(m_display->placesWindows(), std::string(SDL_GetCurrentVideoDriver()) != "wayland");
+    m_display->destroyWindow(menu);
+}
+
+} // namespace

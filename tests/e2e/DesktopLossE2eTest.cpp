@@ -134,7 +134,7 @@ private:
         click(menuTitleX(popup), 10);
         if (!waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
             return false;
-        click(menuTitleX(popup) + 30, menuItemY(item));
+        click(menuTitleX(popup) + 30, test::menu::barItemY(item));
         return true;
     }
 

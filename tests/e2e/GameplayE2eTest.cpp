@@ -37,13 +37,14 @@ protected:
         return waitFor([&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit);
     }
 
+    // The title, then the item in the popup window that opens under it.
     void chooseMenu(int popup, int item)
     {
         int x = menuTitleX(popup);
         clickWindow(x, 10);
         // The item is there once the popup is open, later on a slower build.
         waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); });
-        clickWindow(x + 30, menuItemY(item));
+        clickWindow(x + 30, test::menu::barItemY(item));
         std::this_thread::sleep_for(150ms);
     }
 

@@ -5,6 +5,7 @@
 
 #include "Gdi.h"
 #include "Image.h"
+#include "MenuGeometry.h"
 
 #include <fstream>
 #include <span>
@@ -56,14 +57,10 @@ inline bool showsSetupPanel(const display::Image& window)
     return window.width > 400 && window.height > 520 && clientPixel(window, 330, 480) != 0xFFFFFF;
 }
 
-// Window coordinates of a menu bar title (0 Файл, 1 Справка) and of an item of its popup.
+// Window coordinates of a menu bar title: 0 Файл, 1 Справка.
 inline int menuTitleX(int popup)
 {
     return popup == 0 ? 20 : 70;
-}
-inline int menuItemY(int item)
-{
-    return 20 + 3 + 22 * item + 11;
 }
 
 // A popup is open: its title is highlighted, and left of its first item's text, where the playfield
@@ -72,7 +69,7 @@ inline bool showsMenuOpen(const display::Image& window, int popup)
 {
     if (window.width < 100 || window.height < 60)
         return false;
-    std::uint32_t item = window.pixel(menuTitleX(popup) - 8, menuItemY(0));
+    std::uint32_t item = window.pixel(menuTitleX(popup) - 8, test::menu::barItemY(0));
     return window.pixel(menuTitleX(popup), 3) == 0x0078D7 && (item == 0xF0F0F0 || item == 0x0078D7);
 }
 

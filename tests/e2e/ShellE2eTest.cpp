@@ -68,6 +68,26 @@ TEST_P(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
 }
 
+TEST_P(GameE2eTest, APopupIsAWindowOfItsOwnAndReachesPastASmallWindow)
+{
+    // A window 64 pixels high: the File popup under its bar runs on below it, over the empty screen.
+    xdo("windowsize " + m_window + " 404 64");
+    ASSERT_TRUE(waitFor([&](const display::Image&) { return geometry(m_window).height == 64; }));
+    m_geometry = geometry(m_window);
+    Geometry window = m_geometry;
+    m_geometry.height = 200; // what the screen shows from the window's top down
+    clickWindow(20, 10);
+    // Three items from the bar's bottom at 20: the popup's face down to 92, below the window's bottom.
+    EXPECT_TRUE(waitFor([&](const display::Image& img) {
+        return img.pixel(12, 70) == 0xF0F0F0 && img.pixel(12, 88) == 0xF0F0F0
+            && img.pixel(12, 93) != 0xF0F0F0;
+    })) << "the popup shows below the window's bottom at "
+        << window.height;
+    clickWindow(300, 40);
+    EXPECT_TRUE(waitFor([](const display::Image& img) { return img.pixel(12, 70) != 0xF0F0F0; }))
+        << "a click in the window closes it";
+}
+
 TEST_P(GameE2eTest, TheCloseBoxEndsTheProgramWithExitCodeZero)
 {
     closeFromTheDesktop(m_window);

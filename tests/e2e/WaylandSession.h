@@ -74,7 +74,7 @@ public:
         click(menuTitleX(popup), 10);
         if (!waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
             return false;
-        click(menuTitleX(popup) + 30, menuItemY(item));
+        click(menuTitleX(popup) + 30, test::menu::barItemY(item));
         return true;
     }
     // The setup panel, then its start button: the tank stands one step above its start.

@@ -139,7 +139,8 @@ TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
     EXPECT_GE(box.client.right, caption.cx + 60);
     EXPECT_LT(box.client.right, 400) << "a short text makes a small box";
     EXPECT_LT(box.client.bottom, 200);
-    EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), u"OK"), box.texts.end());
+    EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), u"ОК"), box.texts.end())
+        << "the desktop's Cyrillic ОК, as on the About dialog's button";
 }
 
 TEST_F(CommandsTest, AboutThenEscapeShowsNothing)

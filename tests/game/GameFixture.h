@@ -10,6 +10,7 @@
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "Menu.h"
+#include "MenuGeometry.h"
 #include "MyApp.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -120,25 +121,33 @@ protected:
         }
     }
 
-    // Chooses an item of a popup of the menu bar with the mouse: its title, then the item.
+    // A point of the main window's content (window coordinates) on the screen, where the pointer goes.
+    display::Point onScreen(int x, int y)
+    {
+        display::Point p = m_display.position(native());
+        return {p.x + x, p.y + y};
+    }
+
+    // Chooses an item of a popup of the menu bar with the pointer: its title, then the item in the popup
+    // window that opens under it.
     void chooseMenu(int popup, int item)
     {
         user::Window* w = user::desktop().find(mainWnd()->m_hWnd);
         user::layoutMenuBar(*w);
         RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
         int x = title.left + 10;
-        m_display.mouseDown(native(), x, 10);
-        m_display.mouseUp(native(), x, 10);
-        int y = 20 + 3 + 22 * item + 11;
-        m_display.mouseMove(native(), x + 30, y);
-        m_display.mouseDown(native(), x + 30, y);
-        m_display.mouseUp(native(), x + 30, y);
+        m_display.pointerDown(onScreen(x, 10));
+        m_display.pointerUp(onScreen(x, 10));
+        int y = test::menu::barItemY(item);
+        m_display.pointerMove(onScreen(x + 30, y));
+        m_display.pointerDown(onScreen(x + 30, y));
+        m_display.pointerUp(onScreen(x + 30, y));
         // A grayed item leaves the menu open: a click on empty playfield closes it (and is harmless
         // when the menu has already gone).
         POINT origin = user::clientOriginOnSurface(*w);
         m_display.advance(1000);
-        m_display.mouseDown(native(), origin.x + 700, origin.y + 100);
-        m_display.mouseUp(native(), origin.x + 700, origin.y + 100);
+        m_display.pointerDown(onScreen(origin.x + 700, origin.y + 100));
+        m_display.pointerUp(onScreen(origin.x + 700, origin.y + 100));
         m_display.advance(1000);
         user::pumpMessages();
     }

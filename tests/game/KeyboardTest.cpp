@@ -134,3 +134,28 @@ TEST_F(KeyboardTest, SystemKeysNeverMoveTheTankAndF10OpensTheMenuBar)
     press('D');
     EXPECT_EQ(tankAt(), CPoint(350, 410)) << "the keys reach the main window again";
 }
+
+TEST_F(KeyboardTest, KeysPressedWhileMinimisedMoveNothingAndRestoringGivesThemBack)
+{
+    playFromMenu();
+    m_display.minimize(native());
+    user::pumpMessages();
+    EXPECT_EQ(GetFocus(), nullptr);
+    press('D', 0, u"d"); // at the desktop's keyboard focus, which the iconified window lost
+    display::Event e;
+    e.type = display::EventType::KeyDown;
+    e.window = native();
+    e.virtualKey = 'D';
+    m_display.push(e); // one the display still addresses to the iconified window
+    e.type = display::EventType::KeyUp;
+    m_display.push(e);
+    user::pumpMessages();
+    EXPECT_EQ(tankAt(), CPoint(340, 410)) << "a minimised window's empty client area moves nothing";
+
+    m_display.restore(native());
+    user::pumpMessages();
+    EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "restoring activates the frame, which takes the focus";
+    EXPECT_TRUE(showsOnly(IDB_TANK_UP, {340, 410}));
+    press('D', 0, u"d");
+    EXPECT_EQ(tankAt(), CPoint(350, 410));
+}

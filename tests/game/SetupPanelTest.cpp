@@ -47,29 +47,26 @@ protected:
         user::pumpMessages();
     }
 
-    // Right-clicks a key box and chooses an item of its context menu with the mouse.
+    // Right-clicks a key box and chooses an item of its context menu with the pointer.
     void contextMenu(int id, int item)
     {
         POINT p = centreOf(id);
         POINT origin = user::clientOriginOnSurface(*user::desktop().find(mainWnd()->m_hWnd));
-        int x = origin.x + p.x;
-        int y = origin.y + p.y;
-        m_display.mouseDown(native(), x, y, display::MouseButton::Right);
-        m_display.mouseUp(native(), x, y, display::MouseButton::Right);
-        // The popup opens at the point, moved up where it would run off the window: six items of 22
-        // pixels and two separators of 9 within a 3-pixel frame.
-        const int heights[] = {22, 9, 22, 22, 22, 22, 9, 22};
-        int popupHeight = 6;
-        for (int h : heights)
-            popupHeight += h;
-        int top = std::min(y, m_display.size(native()).height - popupHeight);
-        int itemY = top + 3;
-        for (int i = 0; i < item; ++i)
-            itemY += heights[i];
-        itemY += heights[item] / 2;
-        m_display.mouseMove(native(), x + 40, itemY);
-        m_display.mouseDown(native(), x + 40, itemY);
-        m_display.mouseUp(native(), x + 40, itemY);
+        display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
+        m_display.pointerDown(at, display::MouseButton::Right);
+        m_display.pointerUp(at, display::MouseButton::Right);
+        // The popup window opens at the point, moved up only where it would run off the screen: six
+        // items and two separators.
+        using test::menu::kItemHeight;
+        using test::menu::kSeparatorHeight;
+        auto rows = {kItemHeight, kSeparatorHeight, kItemHeight, kItemHeight, kItemHeight, kItemHeight,
+            kSeparatorHeight, kItemHeight};
+        display::Rect screen = m_display.workArea();
+        int top = std::min(at.y, screen.y + screen.height - test::menu::popupHeight(rows));
+        display::Point choice {at.x + 40, top + test::menu::itemY(rows, item)};
+        m_display.pointerMove(choice);
+        m_display.pointerDown(choice);
+        m_display.pointerUp(choice);
         m_display.advance(1000);
         user::pumpMessages();
     }
@@ -217,4 +214,18 @@ TEST_F(SetupPanelTest, ANewGameReplacesThePanel)
         starts += GetDlgCtrlID(c) == IDC_START_BUTTON;
     EXPECT_EQ(starts, 1) << "one panel at a time";
     EXPECT_EQ(gdi::liveObjectCount(), objects);
+}
+
+TEST_F(SetupPanelTest, DrawingThroughTheFramesContextCoversThePanel)
+{
+    // The frame does not clip its children: a stray fill over the panel shows where the player sees it.
+    {
+        CClientDC dc(mainWnd());
+        dc.PatBlt(0, 0, 800, 600, BLACKNESS);
+    }
+    user::pumpMessages();
+    POINT start = centreOf(IDC_START_BUTTON);
+    POINT box = centreOf(IDC_LEFT_KEY);
+    EXPECT_EQ(clientPixel(start.x, start.y), 0u) << "over the start button";
+    EXPECT_EQ(clientPixel(box.x, box.y), 0u) << "over a key box";
 }

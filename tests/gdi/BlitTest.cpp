@@ -225,6 +225,67 @@ TEST_F(BlitTest, MonochromeDefaultBitmapCopiesAsBlack)
     EXPECT_TRUE(DeleteObject(light));
 }
 
+// The classic double-buffering mistake, as the platform documents it: a memory context that still holds
+// its default bitmap makes monochrome compatible bitmaps, what is drawn into one keeps only black and
+// white, and copies between formats follow the contexts' background and text colours.
+TEST_F(BlitTest, ABitmapCompatibleWithAFreshMemoryContextIsMonochrome)
+{
+    HDC memory = CreateCompatibleDC(m_dc);
+    HBITMAP mono = CreateCompatibleBitmap(memory, 4, 1);
+    HBITMAP colour = CreateCompatibleBitmap(m_dc, 4, 1);
+    HDC colourMemory = CreateCompatibleDC(m_dc);
+    HGDIOBJ colourDefault = SelectObject(colourMemory, colour);
+    HBITMAP alsoColour = CreateCompatibleBitmap(colourMemory, 2, 2);
+    struct Format {
+        const char* what;
+        HBITMAP bitmap;
+        WORD bits;
+        LONG rowBytes;
+    } formats[] = {
+        {"from a memory context holding its default bitmap", mono, 1, 2},
+        {"from a window's context", colour, 32, 16},
+        {"from a memory context holding a colour bitmap", alsoColour, 32, 8},
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.what);
+        BITMAP info {};
+        ASSERT_EQ(GetObjectW(f.bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmBitsPixel, f.bits);
+        EXPECT_EQ(info.bmWidthBytes, f.rowBytes);
+    }
+
+    // Colours filled into the monochrome bitmap become the nearer of black and white.
+    HGDIOBJ monoDefault = SelectObject(memory, mono);
+    const COLORREF fills[] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(255, 255, 255), RGB(40, 40, 200)};
+    for (int x = 0; x < 4; ++x) {
+        HBRUSH brush = CreateSolidBrush(fills[x]);
+        RECT r {x, 0, x + 1, 1};
+        FillRect(memory, &r, brush);
+        DeleteObject(brush);
+    }
+    expectSurfaceEquals(*bitmapSurface(mono), picture({"KWWK"}, kPalette));
+
+    // Monochrome to colour: white becomes the destination's background colour, black its text colour.
+    SetTextColor(m_dc, RGB(0, 0, 255));
+    SetBkColor(m_dc, RGB(0, 255, 0));
+    m_window = Surface(6, 4, kBg);
+    EXPECT_TRUE(BitBlt(m_dc, 1, 1, 4, 1, memory, 0, 0, SRCCOPY));
+    expectSurfaceEquals(m_window, picture({"......", ".BGGB.", "......", "......"}, kPalette));
+
+    // Colour to monochrome: the source's background colour becomes white, every other colour black.
+    lookupBitmap(colour)->surface = picture({"RGWR"}, kPalette);
+    SetBkColor(colourMemory, RGB(255, 0, 0));
+    EXPECT_TRUE(BitBlt(memory, 0, 0, 4, 1, colourMemory, 0, 0, SRCCOPY));
+    expectSurfaceEquals(*bitmapSurface(mono), picture({"WKKW"}, kPalette));
+
+    SelectObject(memory, monoDefault);
+    SelectObject(colourMemory, colourDefault);
+    EXPECT_TRUE(DeleteDC(memory));
+    EXPECT_TRUE(DeleteDC(colourMemory));
+    for (HBITMAP b : {mono, colour, alsoColour})
+        EXPECT_TRUE(DeleteObject(b));
+}
+
 // Destination pixel by pixel, the way the copy is defined: inside the rectangle and the clip, and with
 // its source on the source surface, it takes the source pixel; otherwise it stays.
 Surface referenceCopy(const Surface& before, const Surface& source, const Region& clip, POINT dstOrigin,

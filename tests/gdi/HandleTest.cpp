@@ -83,7 +83,9 @@ TEST_F(HandleTest, NewMemoryContextHoldsItsOwnMonochromeBitmap)
 
 TEST_F(HandleTest, GetObjectDescribesBitmapsAndRefusesShortBuffers)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
+    // A window's context makes colour bitmaps.
+    Surface window(1, 1);
+    HDC dc = createSurfaceDC(&window, {0, 0}, Region(RECT {0, 0, 1, 1}));
     HBITMAP colour = CreateCompatibleBitmap(dc, 3, 7);
     BITMAP info = describe(colour);
     EXPECT_EQ(info.bmWidth, 3);

@@ -357,6 +357,15 @@ TEST_F(TextTest, ExtremeCoordinatesDoNotCrash)
 {
     const int values[] = {INT_MIN, INT_MIN + 1, -70000, -1, 0, 50, 70000, INT_MAX - 1, INT_MAX};
     SetBkMode(m_dc, OPAQUE);
+    // One word is one line whatever the rectangle's width: measured, it keeps its corner and bounds the
+    // word, pinned at the end of the range.
+    RECT word {0, 0, 1000, 1000};
+    DrawTextW(m_dc, u"Выход", -1, &word, DT_CALCRECT | DT_WORDBREAK);
+    ASSERT_GT(word.right, 0);
+    ASSERT_GT(word.bottom, 0);
+    auto pinned = [](int from, int length) {
+        return static_cast<int>(std::min<long long>(static_cast<long long>(from) + length, INT_MAX));
+    };
     for (POINT origin : {POINT {0, 0}, POINT {INT_MIN, INT_MAX}, POINT {INT_MAX, INT_MIN}}) {
         reset(origin, Region(RECT {INT_MIN, INT_MIN, INT_MAX, INT_MAX}));
         for (int x : values) {
@@ -369,7 +378,10 @@ TEST_F(TextTest, ExtremeCoordinatesDoNotCrash)
                     DrawTextW(m_dc, u"Выход", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOCLIP);
                     r = {x, y, w, w};
                     DrawTextW(m_dc, u"Выход", -1, &r, DT_CALCRECT | DT_WORDBREAK);
-                    EXPECT_GE(r.right, std::min(x, r.right));
+                    EXPECT_EQ(r.left, x);
+                    EXPECT_EQ(r.top, y);
+                    EXPECT_EQ(r.right, pinned(x, word.right)) << x << ", " << y << " to " << w;
+                    EXPECT_EQ(r.bottom, pinned(y, word.bottom)) << x << ", " << y << " to " << w;
                 }
             }
         }
@@ -483,8 +495,11 @@ TEST(TextHandles, BadHandlesFail)
 
 TEST(TextMemoryDC, DrawsIntoTheSelectedBitmap)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 60);
+    // A colour bitmap, as a window's context makes them.
+    Surface window(1, 1);
+    HDC screen = gdi::createSurfaceDC(&window, {0, 0}, Region(RECT {0, 0, 1, 1}));
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 60);
     HGDIOBJ old = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, 100, 60, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
@@ -499,4 +514,5 @@ TEST(TextMemoryDC, DrawsIntoTheSelectedBitmap)
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+    DeleteDC(screen);
 }

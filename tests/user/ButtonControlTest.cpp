@@ -468,22 +468,26 @@ TEST_F(ButtonTest, TextFollowsSetTextEnablingAndTheFont)
 
 TEST_F(ButtonTest, AnyRectangleIsSafe)
 {
-    const RECT rects[] = {
-        {150, 100, 150, 100},
-        {190, 140, 191, 141},
-        {-5, -5, 3, 3},
-        {-1000000000, -1000000000, 1000000000, 1000000000},
+    // BM_CLICK presses and releases at the button's client origin, which an empty button does not hold.
+    const struct {
+        RECT rect;
+        std::size_t clicks;
+    } cases[] = {
+        {{150, 100, 150, 100}, 0},
+        {{190, 140, 191, 141}, 1},
+        {{-5, -5, 3, 3}, 1},
+        {{-1000000000, -1000000000, 1000000000, 1000000000}, 1},
     };
-    for (const RECT& r : rects) {
-        SCOPED_TRACE(r.left);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect.left);
         DestroyWindow(m_button);
         m_commands.clear();
-        m_button = createButton(u"OK", BS_DEFPUSHBUTTON, r);
+        m_button = createButton(u"OK", BS_DEFPUSHBUTTON, c.rect);
         SetFocus(m_button);
         user::pumpMessages();
         SendMessageW(m_button, BM_CLICK, 0, 0);
         user::pumpMessages();
-        EXPECT_LE(clicks().size(), 1u);
+        EXPECT_EQ(clicks().size(), c.clicks);
         m_time += 1000;
     }
     EXPECT_EQ(pixel(m_top, 0, 0), kFace) << "the huge button, last, covers the window";

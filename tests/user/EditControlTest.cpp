@@ -232,19 +232,18 @@ TEST_F(EditTest, TypingStopsAtTheWidthWithoutAutoScroll)
     RECT client;
     GetClientRect(edit, &client);
     focus(edit);
+    // The box's 58-pixel client area keeps a pixel of margin on either side: 56 pixels of text, in which
+    // four 12-pixel Ws fit and a fifth does not.
+    ASSERT_EQ(client.right, 58);
+    ASSERT_EQ(width(u"W"), 12);
+    ASSERT_EQ(width(u"i"), 3);
     type(u"WWWWWWWWWWWWWWWWWWWW");
-    std::u16string text = textOf(edit);
-    ASSERT_FALSE(text.empty());
-    EXPECT_LT(text.size(), 20u);
-    EXPECT_LE(width(text), client.right - 2);
-    EXPECT_GT(width(text + u"W"), client.right - 2) << "one more would not have fitted";
-    // Narrower characters still fit in what is left, wider ones do not.
-    std::u16string before = text;
+    EXPECT_EQ(textOf(edit), u"WWWW");
+    // A narrower character still fits in the 8 pixels left, a wider one no longer does.
     type(u"i");
-    if (width(before + u"i") <= client.right - 2)
-        EXPECT_EQ(textOf(edit), before + u"i");
-    else
-        EXPECT_EQ(textOf(edit), before);
+    EXPECT_EQ(textOf(edit), u"WWWWi");
+    type(u"W");
+    EXPECT_EQ(textOf(edit), u"WWWWi");
 }
 
 TEST_F(EditTest, AutoScrollTakesAnyLengthAndKeepsTheCaretInView)
@@ -397,11 +396,10 @@ TEST_F(EditTest, PasteTakesOneLineWithoutControlCharactersAsFarAsItFits)
     std::u16string wide(40, u'M');
     m_display.setClipboardText(wide);
     pressAndPump({VK_INSERT, true});
-    std::u16string text = textOf(edit);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text, wide.substr(0, text.size()));
-    EXPECT_LE(width(text), client.right - 2);
-    EXPECT_GT(width(text + u"M"), client.right - 2);
+    // Of 56 pixels of text, five 10-pixel Ms.
+    ASSERT_EQ(client.right, 58);
+    ASSERT_EQ(width(u"M"), 10);
+    EXPECT_EQ(textOf(edit), u"MMMMM");
 
     // Pasting over a selection makes room first.
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -439,8 +437,10 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
 TEST_F(EditTest, TheMousePlacesTheCaretAndSelects)
 {
     HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50}, u"one two three");
-    auto boundary
-        = [&](std::size_t i) { return 1 + static_cast<int>(width(std::u16string(u"one two three", i))); };
+    // The caret's place before each character: a pixel of margin, then the advances of the 12-pixel
+    // system font ("o" is 7 pixels, "n" 8, "e" 7, the space 4, ...).
+    const int boundaries[] = {1, 8, 16, 23, 27, 32, 42, 49, 53, 58, 66, 71, 78, 85};
+    auto boundary = [&](std::size_t i) { return boundaries[i]; };
     clickIn(edit, boundary(2), 5);
     user::pumpMessages();
     EXPECT_EQ(GetFocus(), edit);
@@ -636,7 +636,8 @@ TEST_F(EditTest, CentredTextAndColours)
     // The selection shows in the highlight colours only while the box has the focus.
     SendMessageW(edit, EM_SETSEL, 0, -1);
     user::pumpMessages();
-    int left = 1 + static_cast<int>((client.right - 2 - width(u"Num")) / 2);
+    // "Num" is 29 pixels wide, centred in the 56 between the margins.
+    int left = 1 + (56 - 29) / 2;
     EXPECT_EQ(clientPixel(edit, left, 1), kWhite);
     focus(edit);
     EXPECT_EQ(clientPixel(edit, left, 1), gdi::toPixel(GetSysColor(COLOR_HIGHLIGHT)));

@@ -158,3 +158,84 @@ TEST_F(PaintTest, AHandlerThatDoesNotValidateIsAskedAgain)
     user::pumpMessages();
     EXPECT_EQ(paints, 3);
 }
+
+// The platform leaves a parent's children out of its contexts only with WS_CLIPCHILDREN, and a
+// child's siblings above it only with WS_CLIPSIBLINGS: without them, drawing covers the other window.
+TEST_F(PaintTest, ContextsLeaveOutChildrenAndSiblingsOnlyWhenTheStyleAsks)
+{
+    constexpr std::uint32_t kBlack = 0;
+    enum class Through { GetDC, BeginPaint };
+    auto fillBlack = [](HWND hwnd, Through through) {
+        if (through == Through::GetDC) {
+            HDC hdc = GetDC(hwnd);
+            PatBlt(hdc, 0, 0, 1000, 1000, BLACKNESS);
+            ReleaseDC(hwnd, hdc);
+            return;
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        PatBlt(hdc, 0, 0, 1000, 1000, BLACKNESS);
+        EndPaint(hwnd, &ps);
+    };
+    struct Case {
+        const char* what;
+        DWORD parentStyle;
+        DWORD lowerChildStyle;
+        bool drawInLowerChild; // or in the parent
+        Through through;
+        std::uint32_t overlap; // where the upper child lies over the drawing window
+    } cases[] = {
+        {"a parent's GetDC covers its child", 0, 0, false, Through::GetDC, kBlack},
+        {"a parent's BeginPaint covers its child", 0, 0, false, Through::BeginPaint, kBlack},
+        {"WS_CLIPCHILDREN keeps GetDC off the child", WS_CLIPCHILDREN, 0, false, Through::GetDC, kWhite},
+        {"WS_CLIPCHILDREN keeps BeginPaint off the child", WS_CLIPCHILDREN, 0, false, Through::BeginPaint,
+            kWhite},
+        {"a child's GetDC covers the sibling above it", 0, 0, true, Through::GetDC, kBlack},
+        {"a child's BeginPaint covers the sibling above it", 0, 0, true, Through::BeginPaint, kBlack},
+        {"WS_CLIPSIBLINGS keeps GetDC off the sibling above", 0, WS_CLIPSIBLINGS, true, Through::GetDC,
+            kWhite},
+        {"WS_CLIPSIBLINGS keeps BeginPaint off the sibling above", 0, WS_CLIPSIBLINGS, true,
+            Through::BeginPaint, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND parent = createTop("parent", WS_POPUP | WS_VISIBLE | c.parentStyle, 60, 40);
+        HWND lower = createChild("lower", parent, {0, 0, 30, 30}, WS_CHILD | WS_VISIBLE | c.lowerChildStyle);
+        HWND upper = createChild("upper", parent, {20, 20, 50, 40});
+        user::pumpMessages();
+        ASSERT_EQ(pixel(parent, 25, 25), kWhite);
+        HWND drawing = c.drawInLowerChild ? lower : parent;
+        fillBlack(drawing, c.through);
+        // Presented before anything repaints: what the drawing window's own context reached.
+        user::presentAll();
+        POINT own = c.drawInLowerChild ? POINT {5, 5} : POINT {55, 5};
+        EXPECT_EQ(pixel(parent, own.x, own.y), kBlack) << "the drawing window's own area";
+        EXPECT_EQ(pixel(parent, 25, 25), c.overlap);
+        EXPECT_EQ(pixel(parent, 45, 35), c.drawInLowerChild ? kWhite : c.overlap)
+            << "only the parent reaches the rest of the upper child";
+        (void)upper;
+        DestroyWindow(parent);
+        user::pumpMessages();
+    }
+}
+
+TEST_F(PaintTest, GetUpdateRectErasesOnlyTheUpdateRegionAndOnlyOnce)
+{
+    blacken(m_top);
+    RECT invalid {10, 10, 20, 15};
+    InvalidateRect(m_top, &invalid, TRUE);
+    logOnly({WM_PAINT, WM_ERASEBKGND});
+    startLog();
+    RECT bounds {};
+    EXPECT_TRUE(GetUpdateRect(m_top, &bounds, TRUE));
+    EXPECT_TRUE(bounds == invalid);
+    user::presentAll();
+    EXPECT_EQ(pixel(m_top, 15, 12), kWhite) << "the update region is erased";
+    EXPECT_EQ(pixel(m_top, 30, 30), 0u) << "the rest of the client area is not";
+    EXPECT_EQ(pixel(m_top, 9, 12), 0u);
+    user::pumpMessages();
+    EXPECT_TRUE(sameSequence({{"top", WM_ERASEBKGND}, {"top", WM_PAINT}}, log()))
+        << "the paint that follows does not erase again";
+    EXPECT_EQ(pixel(m_top, 30, 30), 0u);
+}

@@ -23,6 +23,7 @@ TEST_F(PointRangeTest, PressesFarApartAtTheEndsOfTheRangeAreSinglePresses)
         m_display.push(e);
     }
     user::pumpMessages();
+    ASSERT_EQ(log().size(), 4u) << "one press for each";
     for (const LoggedMessage& m : log())
         EXPECT_TRUE(m.message == WM_LBUTTONDOWN || m.message == WM_NCLBUTTONDOWN) << m;
 }

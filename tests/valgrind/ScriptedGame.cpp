@@ -9,6 +9,7 @@
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "Menu.h"
+#include "MenuGeometry.h"
 #include "MyApp.h"
 #include "Tank.h"
 
@@ -89,17 +90,23 @@ private:
         m_display.keyUp(static_cast<std::uint16_t>(vk));
     }
 
-    // An item of a popup of the menu bar, with the mouse: its title, then the item.
+    // An item of a popup of the menu bar, with the pointer: its title, then the item in the popup window
+    // that opens under it.
     void chooseMenu(int popup, int item)
     {
         user::Window* w = mainWindow();
         user::layoutMenuBar(*w);
         RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
-        int x = title.left + 10;
-        int y = 20 + 3 + 22 * item + 11;
-        click(w->native, x, 10);
-        m_display.mouseMove(w->native, x + 30, y);
-        click(w->native, x + 30, y);
+        display::Point window = m_display.position(w->native);
+        display::Point onTitle {window.x + title.left + 10, window.y + 10};
+        display::Point onItem {onTitle.x + 30, window.y + test::menu::barItemY(item)};
+        m_display.advance(1000);
+        m_display.pointerDown(onTitle);
+        m_display.pointerUp(onTitle);
+        m_display.pointerMove(onItem);
+        m_display.advance(1000);
+        m_display.pointerDown(onItem);
+        m_display.pointerUp(onItem);
         user::pumpMessages();
     }
 

@@ -1,0 +1,108 @@
+// Dialogs run through the window system's own dialog function stand where their template places
+// them: in dialog units from the owner's client area, or centred in the work area with DS_CENTER.
+
+#include "Dialog.h"
+#include "WindowSystemFixture.h"
+
+#include <cstring>
+
+namespace {
+
+// An extended template with no items and no font: the dialog font of its default size.
+std::vector<std::byte> dialogTemplate(DWORD style, short x, short y, short cx, short cy)
+{
+    std::vector<std::byte> out;
+    auto word = [&](unsigned v) {
+        out.push_back(static_cast<std::byte>(v & 0xFF));
+        out.push_back(static_cast<std::byte>((v >> 8) & 0xFF));
+    };
+    auto dword = [&](DWORD v) {
+        word(v & 0xFFFF);
+        word(v >> 16);
+    };
+    word(1); // version
+    word(0xFFFF); // signature
+    dword(0); // help id
+    dword(0); // extended style
+    dword(style);
+    word(0); // items
+    for (short v : {x, y, cx, cy})
+        word(static_cast<std::uint16_t>(v));
+    word(0); // no menu
+    word(0); // the dialog class
+    for (char16_t c : std::u16string(u"Placed"))
+        word(c);
+    word(0);
+    return out;
+}
+
+struct Seen {
+    RECT window {};
+    RECT unitsInPixels {}; // the template's x, y as the dialog maps them
+};
+
+Seen* g_seen = nullptr;
+
+std::intptr_t recordingProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    GetWindowRect(hwnd, &g_seen->window);
+    auto* units = reinterpret_cast<const RECT*>(lParam);
+    g_seen->unitsInPixels = *units;
+    MapDialogRect(hwnd, &g_seen->unitsInPixels);
+    EndDialog(hwnd, IDOK);
+    return TRUE;
+}
+
+class DialogPlacementTest : public WindowSystemTest { };
+
+TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
+{
+    m_display.setWorkArea({0, 0, 1600, 1000});
+    HWND owner = CreateWindowExW(0, u"Logged", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 500, 400,
+        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    POINT client {0, 0};
+    ClientToScreen(owner, &client);
+    constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    struct Case {
+        const char* what;
+        DWORD style;
+        short x, y;
+        HWND owner;
+        bool centredInWorkArea;
+    } cases[] = {
+        {"in dialog units from the owner's client area", kPopup, 20, 10, owner, false},
+        {"at 0, 0: at the owner's client area, not centred over it", kPopup, 0, 0, owner, false},
+        {"without an owner: from the screen's corner", kPopup, 20, 10, nullptr, false},
+        {"DS_CENTER: in the middle of the work area", kPopup | DS_CENTER, 20, 10, owner, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        g_seen = &seen;
+        std::vector<std::byte> data = dialogTemplate(c.style, c.x, c.y, 100, 50);
+        RECT units {c.x, c.y, c.x, c.y};
+        EXPECT_EQ(DialogBoxIndirectParamW(nullptr, data.data(), data.size(), c.owner, &recordingProc,
+                      reinterpret_cast<LPARAM>(&units)),
+            IDOK);
+        g_seen = nullptr;
+        int width = seen.window.right - seen.window.left;
+        int height = seen.window.bottom - seen.window.top;
+        ASSERT_GT(width, 100) << "100 dialog units are more pixels than that";
+        if (c.centredInWorkArea) {
+            EXPECT_EQ(seen.window.left, (1600 - width) / 2);
+            EXPECT_EQ(seen.window.top, (1000 - height) / 2);
+            continue;
+        }
+        POINT origin = c.owner ? client : POINT {0, 0};
+        EXPECT_EQ(seen.window.left, origin.x + seen.unitsInPixels.left);
+        EXPECT_EQ(seen.window.top, origin.y + seen.unitsInPixels.top);
+        if (c.x) {
+            EXPECT_GT(seen.unitsInPixels.left, c.x) << "dialog units are wider than a pixel";
+        }
+    }
+}
+
+} // namespace

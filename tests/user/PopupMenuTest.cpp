@@ -1,0 +1,195 @@
+// Popup menus are windows of their own: opening and closing one leaves its owner's client area alone
+// (no drawing into it, nothing invalidated, no paint because it closed). Where the display places
+// windows, a popup may reach past its owner's window as far as the screen allows; where it does not, it
+// is shown over its owner, inside it, and is chosen from in the same way.
+
+#include "MemoryDisplay.h"
+#include "Menu.h"
+#include "MenuGeometry.h"
+#include "WindowSystemFixture.h"
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0;
+constexpr std::uint32_t kMenuFace = 0xF0F0F0;
+constexpr UINT kFirstId = 100;
+
+class PopupMenuTest : public WindowSystemTest {
+protected:
+    // An owner whose client area paints black, with a bar of one popup of the given number of items.
+    HWND createOwner(int items, int width = 200, int height = 150)
+    {
+        HWND owner = createTop("owner", WS_OVERLAPPEDWINDOW, width, height);
+        HMENU popup = CreatePopupMenu();
+        for (int i = 0; i < items; ++i)
+            AppendMenuW(popup, MF_STRING, kFirstId + static_cast<UINT>(i), u"Item");
+        HMENU bar = CreatePopupMenu();
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(popup), u"Menu");
+        SetMenu(owner, bar);
+        m_handler = [this, owner](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT&) {
+            if (h == owner && m == WM_COMMAND)
+                m_commands.push_back(LOWORD(wParam));
+            if (h != owner || m != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(h, &ps);
+            PatBlt(hdc, 0, 0, 10000, 10000, BLACKNESS);
+            EndPaint(h, &ps);
+            return true;
+        };
+        ShowWindow(owner, SW_SHOW);
+        user::pumpMessages();
+        return owner;
+    }
+
+    display::Point ownerOnScreen(HWND owner)
+    {
+        return m_display.position(user::desktop().find(owner)->native);
+    }
+
+    // The open popup's window, if any, and its place on the screen.
+    HWND popupWindow()
+    {
+        for (HWND h : user::desktop().topLevels()) {
+            if (user::Window* w = user::desktop().find(h); w && user::isMenuWindow(*w) && IsWindowVisible(h))
+                return h;
+        }
+        return nullptr;
+    }
+    RECT popupRect()
+    {
+        RECT r {};
+        GetWindowRect(popupWindow(), &r);
+        return r;
+    }
+    // Native windows of popup menus the display shows.
+    int nativePopups()
+    {
+        int n = 0;
+        for (const auto& [id, w] : m_display.windows())
+            n += w.params.popupMenu && w.visible;
+        return n;
+    }
+    std::uint32_t ownerScreen(HWND owner, display::Point screen)
+    {
+        display::Point at = ownerOnScreen(owner);
+        return m_display.screen(user::desktop().find(owner)->native).pixel(screen.x - at.x, screen.y - at.y);
+    }
+    std::uint32_t ownerSurface(HWND owner, display::Point screen)
+    {
+        user::Window* w = user::desktop().find(owner);
+        display::Point at = ownerOnScreen(owner);
+        return w->surface->pixel(screen.x - at.x, screen.y - at.y);
+    }
+
+    void openByPointer(HWND owner)
+    {
+        display::Point title {ownerOnScreen(owner).x + 10, ownerOnScreen(owner).y + 10};
+        m_display.pointerDown(title);
+        m_display.pointerUp(title);
+    }
+
+    std::vector<UINT> m_commands;
+};
+
+TEST_F(PopupMenuTest, OpeningAndClosingAMenuLeavesTheOwnersClientAreaAlone)
+{
+    struct Case {
+        const char* what;
+        bool placesWindows;
+        int nativePopups;
+        std::uint32_t ownerScreenUnderPopup; // while it is open
+    } cases[] = {
+        {"a popup window of its own", true, 1, kBlack},
+        {"a popup shown over its owner", false, 0, kMenuFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_display.setPlacesWindows(c.placesWindows);
+        HWND owner = createOwner(3);
+        // Left of an item's text: the menu's plain face.
+        display::Point under {ownerOnScreen(owner).x + 10, ownerOnScreen(owner).y + test::menu::barItemY(1)};
+        ASSERT_EQ(ownerScreen(owner, under), kBlack);
+        logOnly({WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS});
+        startLog();
+        bool seen = false;
+        m_display.setStarvationHandler([&] {
+            if (seen || !popupWindow())
+                return;
+            seen = true;
+            EXPECT_EQ(nativePopups(), c.nativePopups);
+            EXPECT_EQ(ownerScreen(owner, under), c.ownerScreenUnderPopup) << "what the player sees";
+            EXPECT_EQ(ownerSurface(owner, under), kBlack) << "the owner's own pixels are not drawn over";
+            EXPECT_EQ(GetActiveWindow(), owner) << "a popup is never active";
+            EXPECT_EQ(GetFocus(), owner);
+            key(VK_ESCAPE); // closes the popup
+            key(VK_ESCAPE); // leaves the bar
+        });
+        openByPointer(owner);
+        user::pumpMessages();
+        m_display.setStarvationHandler(nullptr);
+        EXPECT_TRUE(seen) << "the popup opened";
+        EXPECT_EQ(popupWindow(), nullptr);
+        EXPECT_EQ(nativePopups(), 0);
+        EXPECT_EQ(ownerScreen(owner, under), kBlack) << "the owner shows again as it was";
+        EXPECT_TRUE(sameSequence({}, log())) << "no paint, erase or activation of the owner's because of it";
+        DestroyWindow(owner);
+        user::pumpMessages();
+    }
+}
+
+TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFrom)
+{
+    // Eight items make a popup 182 pixels high, opening under the bar's title.
+    constexpr int kItems = 8;
+    const int popupHeight = 2 * test::menu::kFrame + kItems * test::menu::kItemHeight;
+    struct Case {
+        const char* what;
+        bool placesWindows;
+        int ownerTop, ownerHeight, screenHeight;
+        int expectedTop; // on the screen
+    } cases[] = {
+        {"placed: under the title, past the owner's bottom", true, 10, 150, 1080,
+            10 + test::menu::kBarHeight},
+        {"placed: moved up to stay on the screen", true, 300, 150, 500, 500 - popupHeight},
+        {"over the owner: moved up to stay inside it", false, 10, 200, 1080, 10 + 200 - popupHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_display.setPlacesWindows(c.placesWindows);
+        m_display.setWorkArea({0, 0, 1920, c.screenHeight});
+        HWND owner = createOwner(kItems, 200, c.ownerHeight);
+        MoveWindow(owner, 10, c.ownerTop, 200, c.ownerHeight, TRUE);
+        user::pumpMessages();
+        m_commands.clear();
+        RECT open {};
+        m_display.setStarvationHandler([&] {
+            if (!gdi::isEmpty(open) || !popupWindow())
+                return;
+            open = popupRect();
+            // The last item, where the player sees it.
+            display::Point item {
+                open.left + 40, open.top + test::menu::itemY({22, 22, 22, 22, 22, 22, 22, 22}, kItems - 1)};
+            m_display.pointerMove(item);
+            m_display.pointerDown(item);
+            m_display.pointerUp(item);
+        });
+        openByPointer(owner);
+        user::pumpMessages();
+        m_display.setStarvationHandler(nullptr);
+        EXPECT_EQ(open.top, c.expectedTop);
+        EXPECT_EQ(open.bottom - open.top, popupHeight);
+        EXPECT_EQ(open.left, 10) << "under the bar's first title";
+        if (c.placesWindows && c.screenHeight > 1000) {
+            EXPECT_GT(open.bottom, c.ownerTop + c.ownerHeight) << "past the owner's window";
+        }
+        if (!c.placesWindows) {
+            EXPECT_LE(open.bottom, c.ownerTop + c.ownerHeight) << "inside the owner's window";
+        }
+        EXPECT_EQ(m_commands, std::vector<UINT> {kFirstId + kItems - 1}) << "the item clicked is chosen";
+        DestroyWindow(owner);
+        user::pumpMessages();
+    }
+}
+
+} // namespace
