@@ -108,13 +108,27 @@ inline int xdo(const std::string& args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
 }
 
-// Keeps a picture in the test output folder, for a failure to be looked at.
-inline void saveForLater(const display::Image& image, const std::string& name)
+// Keeps a picture in the test output folder, for a failure to be looked at; returns where it is.
+inline std::string saveForLater(const display::Image& image, const std::string& name)
 {
     const char* out = std::getenv("BRANTOR_TEST_OUT");
     std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path().string();
     std::filesystem::create_directories(folder);
-    display::writePng((folder / name).string(), image);
+    std::string path = (folder / name).string();
+    display::writePng(path, image);
+    return path;
+}
+
+// A name for the next picture the running test keeps, from the test's own name.
+inline std::string pictureName(const std::string& what)
+{
+    static int count = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "e2e";
+    for (char& c : name)
+        if (c == '/')
+            c = '-';
+    return name + "-" + std::to_string(++count) + "-" + what + ".png";
 }
 
 inline display::Image crop(const display::Image& from, Geometry g)
@@ -199,6 +213,27 @@ template <typename Predicate> bool waitUntil(Predicate done, std::chrono::millis
     return false;
 }
 
+// Waits until a picture that look() takes is what the predicate wants. When none is, the last one, and
+// the one expected where there is one, are kept in the test output folder and the failure names them.
+template <typename Look, typename Predicate>
+::testing::AssertionResult waitForPicture(
+    Look look, Predicate wanted, std::chrono::milliseconds limit, const display::Image* expected = nullptr)
+{
+    display::Image seen;
+    if (waitUntil(
+            [&] {
+                seen = look();
+                return wanted(seen);
+            },
+            limit))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the screen showed " << saveForLater(seen, pictureName("actual"));
+    if (expected)
+        failure << ", expected " << saveForLater(*expected, pictureName("expected"));
+    return failure << "; ";
+}
+
 class GameE2eTest : public ::testing::TestWithParam<Desktop> {
 protected:
     virtual Desktop desktop() const { return GetParam(); }
@@ -235,9 +270,11 @@ protected:
     display::Image screenshot() { return crop(screen(), m_geometry); }
 
     // Waits until the window shows what a predicate wants, taking screenshots.
-    template <typename Predicate> bool waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
+    template <typename Predicate>
+    ::testing::AssertionResult waitFor(
+        Predicate wanted, std::chrono::milliseconds limit = 5000ms, const display::Image* expected = nullptr)
     {
-        return waitUntil([&] { return wanted(screenshot()); }, limit);
+        return waitForPicture([this] { return screenshot(); }, wanted, limit, expected);
     }
 
     void waitForPaint()

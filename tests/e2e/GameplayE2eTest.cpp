@@ -31,10 +31,13 @@ protected:
         return f;
     }
 
-    bool waitForTank(const std::string& name, int x, int y, std::chrono::milliseconds limit = 8000ms)
+    ::testing::AssertionResult waitForTank(
+        const std::string& name, int x, int y, std::chrono::milliseconds limit = 8000ms)
     {
         display::Image tank = picture(name);
-        return waitFor([&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit);
+        display::Image expected = playfieldWith(tank, x, y);
+        return waitFor(
+            [&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit, &expected);
     }
 
     // The title, then the item in the popup window that opens under it.
@@ -105,12 +108,15 @@ TEST_P(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
 
     hold("q", 3500ms);
     EXPECT_TRUE(waitForTank("tank_left", 0, 410)) << "held Q travels left to the edge";
-    xdo("key a");
-    EXPECT_TRUE(waitForTank("tank_left", 0, 410)) << "A is no longer bound";
     hold("w", 4000ms);
     EXPECT_TRUE(waitForTank("tank_up", 0, 0));
     hold("d", 5000ms);
     EXPECT_TRUE(waitForTank("tank_right", 750, 0));
+    // Where a step left would show: A, bound no more, leaves the tank alone, and S after it shows that
+    // both presses arrived.
+    xdo("key a");
+    xdo("key s");
+    EXPECT_TRUE(waitForTank("tank_down", 750, 10)) << "A is no longer bound";
     hold("s", 4500ms);
     EXPECT_TRUE(waitForTank("tank_down", 750, 550));
 

@@ -51,6 +51,21 @@ inline bool showsTank(
     return true;
 }
 
+// What the client area shows with nothing but the tank's picture at (x, y) on the white playfield.
+inline display::Image playfieldWith(
+    const display::Image& tank, int x, int y, int width = 800, int height = 600)
+{
+    display::Image field;
+    field.width = width;
+    field.height = height;
+    field.pixels.assign(static_cast<std::size_t>(width) * height, 0xFFFFFFu);
+    for (int ty = 0; ty < tank.height; ++ty)
+        for (int tx = 0; tx < tank.width; ++tx)
+            if (x + tx >= 0 && y + ty >= 0 && x + tx < width && y + ty < height)
+                field.pixels[static_cast<std::size_t>(y + ty) * width + (x + tx)] = tank.pixel(tx, ty);
+    return field;
+}
+
 // The setup panel is up: its buttons are drawn where the playfield is white otherwise.
 inline bool showsSetupPanel(const display::Image& window)
 {

@@ -52,9 +52,10 @@ public:
     const Geometry& content() const { return m_content; }
     display::Image screenshot() { return crop(screen(), m_content); }
 
-    template <typename Predicate> bool waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
+    template <typename Predicate>
+    ::testing::AssertionResult waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
     {
-        return waitUntil([&] { return wanted(screenshot()); }, limit);
+        return waitForPicture([this] { return screenshot(); }, wanted, limit);
     }
 
     // Window coordinates of the main window's content to the screen. The compositor draws the pointer
@@ -84,7 +85,8 @@ public:
             return false;
         click(2 + 530, 22 + 480);
         display::Image tank = picture("tank_up");
-        return waitFor([&](const display::Image& img) { return showsTank(img, tank, 340, 410); }, 8000ms);
+        return static_cast<bool>(
+            waitFor([&](const display::Image& img) { return showsTank(img, tank, 340, 410); }, 8000ms));
     }
 
 private:
