@@ -10,6 +10,7 @@
 #include "User.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -134,7 +135,8 @@ inline void close(display::MemoryDisplay& d, display::Point window, display::Poi
 }
 
 // Opens the first popup the given way, calls look once while it is open (when the menu waits for
-// input), then closes it the given way and handles all the input.
+// input), then closes it the given way and handles all the input. A menu that never waits, or does not
+// close, fails the test.
 inline void lookIntoFirstPopup(display::MemoryDisplay& d, display::Point window, display::Point outside,
     const Way& way, const std::function<void()>& look)
 {
@@ -147,8 +149,14 @@ inline void lookIntoFirstPopup(display::MemoryDisplay& d, display::Point window,
         close(d, window, outside, way.closing);
     });
     open(d, window, way.opening);
-    user::pumpMessages();
+    try {
+        user::pumpMessages();
+    } catch (const display::InputStarved& e) {
+        ADD_FAILURE() << way.name << ": the menu did not close: " << e.what();
+    }
     d.setStarvationHandler(nullptr);
+    if (!looked)
+        ADD_FAILURE() << way.name << ": the menu never waited for input";
 }
 
 } // namespace test::menu
