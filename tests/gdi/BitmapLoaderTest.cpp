@@ -127,7 +127,7 @@ protected:
     {
         HBITMAP bitmap = loadBitmap(data);
         ASSERT_NE(bitmap, nullptr);
-        test::expectSurfaceEquals(*bitmapSurface(bitmap), expected);
+        EXPECT_TRUE(test::sameSurface(*bitmapSurface(bitmap), expected));
         BITMAP info {};
         ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
         EXPECT_EQ(info.bmBitsPixel, 32) << "display format";

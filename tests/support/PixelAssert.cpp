@@ -155,9 +155,9 @@ Surface picture(std::initializer_list<std::string_view> rows, const std::map<cha
     return s;
 }
 
-void expectSurfaceEquals(const Surface& actual, const Surface& expected)
+::testing::AssertionResult sameSurface(const Surface& actual, const Surface& expected)
 {
-    EXPECT_TRUE(::test::sameImage(::test::toImage(actual), ::test::toImage(expected), "surface"));
+    return ::test::sameImage(::test::toImage(actual), ::test::toImage(expected), "surface");
 }
 
 } // namespace gdi::test

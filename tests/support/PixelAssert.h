@@ -38,8 +38,8 @@ namespace gdi::test {
 // A surface drawn as text, one string per row, each character a pixel looked up in the palette.
 Surface picture(std::initializer_list<std::string_view> rows, const std::map<char, Pixel>& palette);
 
-// Fails the current test unless both surfaces have the same size and pixels, saving them as
-// ::test::sameImage does.
-void expectSurfaceEquals(const Surface& actual, const Surface& expected);
+// Success when both surfaces have the same size and pixels; otherwise they are saved as
+// ::test::sameImage saves images.
+::testing::AssertionResult sameSurface(const Surface& actual, const Surface& expected);
 
 } // namespace gdi::test
