@@ -56,6 +56,7 @@ TEST_F(SetupPanelTest, NineControlsAtTheirPlacesWithTheDefaultKeys)
             << r.id << ": drawn within " << ink.left << ", " << ink.top << " to " << ink.right << ", "
             << ink.bottom << savedClient();
     }
+    EXPECT_NE(clientPixel(330, 480), kBackground) << "a button face" << savedClient();
 }
 
 TEST_F(SetupPanelTest, ACapturedKeyBecomesTheBindingAndDrivesTheTank)
