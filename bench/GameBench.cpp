@@ -52,7 +52,7 @@ void move(benchmark::State& state, int width, int height)
 }
 
 const bool kRegistered = [] {
-    for (auto [width, height] : {std::pair {800, 600}, {1920, 1080}, {3840, 2160}}) {
+    for (auto [width, height] : {std::pair {800, 600}, {1920, 1080}, {3840, 2160}, {7680, 4320}}) {
         std::string name = std::to_string(width) + "x" + std::to_string(height);
         benchmark::RegisterBenchmark(("Move/" + name).c_str(), move, width, height)
             ->Unit(benchmark::kMicrosecond);

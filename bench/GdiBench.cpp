@@ -10,12 +10,29 @@
 
 namespace {
 
-// PatBlt WHITENESS over a window-sized surface through a context clipped to all of it.
+// PatBlt WHITENESS over a window-sized surface through a context clipped to all of it. After the first
+// fill the surface knows it is white.
 void fill(benchmark::State& state, int width, int height)
 {
     gdi::Surface surface(width, height);
     HDC dc = gdi::createSurfaceDC(&surface, {0, 0}, gdi::Region(RECT {0, 0, width, height}));
     for (auto _ : state) {
+        PatBlt(dc, 0, 0, width, height, WHITENESS);
+        benchmark::DoNotOptimize(surface.row(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * width * height * 4);
+    DeleteDC(dc);
+}
+
+// The same fill over pixels the surface knows nothing of, as after a copy: each one is looked at.
+void fillUnknown(benchmark::State& state, int width, int height)
+{
+    gdi::Surface surface(width, height, 0xFFFFFF);
+    HDC dc = gdi::createSurfaceDC(&surface, {0, 0}, gdi::Region(RECT {0, 0, width, height}));
+    for (auto _ : state) {
+        // Announcing a write over everything without writing makes the surface forget what it knew.
+        surface.write(RECT {0, 0, width, height});
         PatBlt(dc, 0, 0, width, height, WHITENESS);
         benchmark::DoNotOptimize(surface.row(0));
         benchmark::ClobberMemory();
@@ -90,10 +107,11 @@ void copyFloor(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    const int sizes[][2] = {{800, 600}, {1920, 1080}, {3840, 2160}};
+    const int sizes[][2] = {{800, 600}, {1920, 1080}, {3840, 2160}, {7680, 4320}};
     for (const auto& size : sizes) {
         std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
         benchmark::RegisterBenchmark(("Fill/" + name).c_str(), fill, size[0], size[1]);
+        benchmark::RegisterBenchmark(("FillUnknown/" + name).c_str(), fillUnknown, size[0], size[1]);
         benchmark::RegisterBenchmark(("FillChanging/" + name).c_str(), fillChanging, size[0], size[1]);
         benchmark::RegisterBenchmark(("Floor/" + name).c_str(), fillFloor, size[0], size[1]);
     }

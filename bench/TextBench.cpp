@@ -18,10 +18,13 @@ struct Canvas {
     HDC dc;
 };
 
+// The floor is a fill that looks at every pixel of the rectangle: the canvas forgets what it knows of
+// them first, or the fill would find it white already and do nothing.
 void fillFloor(benchmark::State& state)
 {
     Canvas canvas;
     for (auto _ : state) {
+        canvas.surface.write(RECT {0, 0, 100, 60});
         PatBlt(canvas.dc, 0, 0, 100, 60, WHITENESS);
         benchmark::DoNotOptimize(canvas.surface.row(0));
     }

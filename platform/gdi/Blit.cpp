@@ -49,72 +49,6 @@ template <typename F> void forEachClipRect(const DeviceContext& dc, const RECT& 
     }
 }
 
-// The first pixel in [0, n) that is not p, or n. Blocks are tested whole, which the compiler vectorises.
-std::size_t firstOther(const Pixel* row, std::size_t n, Pixel p)
-{
-    constexpr std::size_t kBlock = 16;
-    std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        Pixel differs = 0;
-        for (std::size_t k = 0; k < kBlock; ++k)
-            differs |= row[i + k] ^ p;
-        if (differs)
-            break;
-    }
-    for (; i < n; ++i) {
-        if (row[i] != p)
-            return i;
-    }
-    return n;
-}
-
-// The last pixel in [0, n) that is not p; only called when there is one.
-std::size_t lastOther(const Pixel* row, std::size_t n, Pixel p)
-{
-    std::size_t i = n;
-    while (i > 0 && row[i - 1] == p)
-        --i;
-    return i - 1;
-}
-
-// Fills a rectangle of a window's surface, writing only the pixels that change and recording where.
-void fillTrackingDamage(DeviceContext& dc, Surface& s, const RECT& r, Pixel p)
-{
-    auto width = static_cast<std::size_t>(r.right - r.left);
-    long long changedLeft = r.right;
-    long long changedRight = r.left;
-    long long changedTop = r.bottom;
-    long long changedBottom = r.top;
-    for (int y = r.top; y < r.bottom; ++y) {
-        Pixel* row = s.row(y) + r.left;
-        std::size_t first = firstOther(row, width, p);
-        if (first == width)
-            continue;
-        std::size_t last = lastOther(row, width, p);
-        std::fill(row + first, row + last + 1, p);
-        changedLeft = std::min<long long>(changedLeft, r.left + static_cast<long long>(first));
-        changedRight = std::max<long long>(changedRight, r.left + static_cast<long long>(last) + 1);
-        changedTop = std::min<long long>(changedTop, y);
-        changedBottom = y + 1;
-    }
-    if (changedTop < changedBottom)
-        addDamage(dc,
-            {static_cast<LONG>(changedLeft), static_cast<LONG>(changedTop), static_cast<LONG>(changedRight),
-                static_cast<LONG>(changedBottom)});
-}
-
-void fillSurfaceRect(Surface& s, const RECT& r, Pixel p)
-{
-    auto width = static_cast<std::size_t>(r.right - r.left);
-    if (r.left == 0 && r.right == s.width()) {
-        // Whole rows are contiguous: one fill for the lot.
-        std::fill_n(s.row(r.top), width * static_cast<std::size_t>(r.bottom - r.top), p);
-        return;
-    }
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill_n(s.row(y) + r.left, width, p);
-}
-
 constexpr Pixel kMonoWhite = 0xFFFFFF;
 constexpr Pixel kMonoBlack = 0;
 
@@ -141,12 +75,7 @@ void fillWide(DeviceContext& dc, const WideRect& logical, Pixel p)
     Surface& s = *dc.target();
     WideRect onSurface {logical.left + dc.origin.x, logical.top + dc.origin.y, logical.right + dc.origin.x,
         logical.bottom + dc.origin.y};
-    if (dc.kind == DeviceContext::Kind::Surface) {
-        forEachClipRect(
-            dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillTrackingDamage(dc, s, r, p); });
-        return;
-    }
-    forEachClipRect(dc, clampToSurface(onSurface, s), [&](const RECT& r) { fillSurfaceRect(s, r, p); });
+    forEachClipRect(dc, clampToSurface(onSurface, s), [&](const RECT& r) { s.fill(r, p); });
 }
 
 // How a copy between formats changes its pixels, by the platform's documented rules: from colour to
@@ -193,20 +122,12 @@ void copyRows(const Pixel* from, std::size_t fromStride, Pixel* to, std::size_t 
 
 } // namespace
 
-void addDamage(DeviceContext& dc, const RECT& rect)
-{
-    if (dc.kind == DeviceContext::Kind::Surface && !isEmpty(rect))
-        dc.damage.add(rect);
-}
-
 Region takeDamage(HDC hdc)
 {
     DeviceContext* dc = lookupDC(hdc);
-    if (!dc)
+    if (!dc || dc->kind != DeviceContext::Kind::Surface)
         return {};
-    Region damage = std::move(dc->damage);
-    dc->damage.clear();
-    return damage;
+    return dc->target()->takeDamage();
 }
 
 void fillRect(DeviceContext& dc, const RECT& rect, COLORREF color)
@@ -321,19 +242,17 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
             const gdi::Pixel* first = saved.data() + static_cast<std::size_t>(r.top - clipped.top) * areaWidth
                 + static_cast<std::size_t>(r.left - clipped.left);
-            gdi::copyRows(first, areaWidth, target.row(r.top) + r.left,
+            gdi::copyRows(first, areaWidth, target.write(r).row(r.top) + r.left,
                 static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
                 r.bottom - r.top, conversion);
-            gdi::addDamage(*to, r);
         });
         return TRUE;
     }
     gdi::forEachClipRect(*to, clipped, [&](const RECT& r) {
         const gdi::Pixel* first = source.row(static_cast<int>(r.top + shiftY)) + (r.left + shiftX);
-        gdi::copyRows(first, static_cast<std::size_t>(source.width()), target.row(r.top) + r.left,
+        gdi::copyRows(first, static_cast<std::size_t>(source.width()), target.write(r).row(r.top) + r.left,
             static_cast<std::size_t>(target.width()), static_cast<std::size_t>(r.right - r.left),
             r.bottom - r.top, conversion);
-        gdi::addDamage(*to, r);
     });
     return TRUE;
 }

@@ -89,27 +89,53 @@ public:
     void draw(Surface& surface, int x, int y, std::u16string_view text, Pixel color,
         const Region& clip) const override
     {
-        std::vector<RECT> rects;
         RECT whole {0, 0, surface.width(), surface.height()};
+        long long right = 0;
         for (const RECT& r : clip.rects()) {
             RECT visible = intersect(r, whole);
             if (!isEmpty(visible))
-                rects.push_back(visible);
+                right = std::max<long long>(right, visible.right);
         }
-        if (rects.empty())
+        if (right == 0)
             return;
-        long long right = 0;
-        for (const RECT& r : rects)
-            right = std::max<long long>(right, r.right);
         // Marks and odd glyphs may reach back before the pen, but never by more than a couple of ems.
         long long reach = 2LL * (m_ascent + m_descent) + 2;
         long long baseline = static_cast<long long>(y) + m_ascent;
-        long long pen = x;
-        for (std::size_t i = 0; i < text.size() && pen - reach < right;) {
-            const Glyph& glyph = m_glyphs.glyph(nextCodePoint(text, i));
-            if (glyph.width > 0)
-                blit(surface, glyph, pen + glyph.left, baseline - glyph.top, color, rects);
-            pen += glyph.advance;
+        // Calls f(glyph, left, top) for each glyph with pixels, in the order they are drawn.
+        auto forEachGlyph = [&](auto&& f) {
+            long long pen = x;
+            for (std::size_t i = 0; i < text.size() && pen - reach < right;) {
+                const Glyph& glyph = m_glyphs.glyph(nextCodePoint(text, i));
+                if (glyph.width > 0)
+                    f(glyph, pen + glyph.left, baseline - glyph.top);
+                pen += glyph.advance;
+            }
+        };
+        // The surface is told of the glyphs' whole extent first, then they are drawn within it.
+        long long inkLeft = LLONG_MAX;
+        long long inkTop = LLONG_MAX;
+        long long inkRight = LLONG_MIN;
+        long long inkBottom = LLONG_MIN;
+        forEachGlyph([&](const Glyph& glyph, long long left, long long top) {
+            inkLeft = std::min(inkLeft, left);
+            inkTop = std::min(inkTop, top);
+            inkRight = std::max(inkRight, left + glyph.width);
+            inkBottom = std::max(inkBottom, top + glyph.height);
+        });
+        if (inkLeft >= inkRight)
+            return;
+        for (const RECT& r : clip.rects()) {
+            RECT visible = intersect(r, whole);
+            RECT part {static_cast<LONG>(std::clamp<long long>(inkLeft, visible.left, visible.right)),
+                static_cast<LONG>(std::clamp<long long>(inkTop, visible.top, visible.bottom)),
+                static_cast<LONG>(std::clamp<long long>(inkRight, visible.left, visible.right)),
+                static_cast<LONG>(std::clamp<long long>(inkBottom, visible.top, visible.bottom))};
+            if (isEmpty(part))
+                continue;
+            PixelRows rows = surface.write(part);
+            forEachGlyph([&](const Glyph& glyph, long long left, long long top) {
+                blit(rows, glyph, left, top, color);
+            });
         }
     }
 
@@ -120,38 +146,34 @@ private:
         return 64L * std::max(1L, (pixelSize + 12L) / 24L);
     }
 
-    static void blit(Surface& surface, const Glyph& glyph, long long left, long long top, Pixel color,
-        const std::vector<RECT>& rects)
+    // Blends the glyph's coverage into the part of the surface that rows may write.
+    static void blit(const PixelRows& rows, const Glyph& glyph, long long left, long long top, Pixel color)
     {
         std::uint32_t red = (color >> 16) & 0xFF;
         std::uint32_t green = (color >> 8) & 0xFF;
         std::uint32_t blue = color & 0xFF;
-        long long glyphRight = left + glyph.width;
-        long long glyphBottom = top + glyph.height;
-        for (const RECT& r : rects) {
-            long long x0 = std::max<long long>(left, r.left);
-            long long x1 = std::min<long long>(glyphRight, r.right);
-            long long y0 = std::max<long long>(top, r.top);
-            long long y1 = std::min<long long>(glyphBottom, r.bottom);
-            if (x0 >= x1 || y0 >= y1)
-                continue;
-            // Inside a surface rectangle every coordinate fits an int again.
-            for (auto row = static_cast<int>(y0); row < y1; ++row) {
-                const std::uint8_t* coverage
-                    = glyph.coverage.data() + (row - top) * glyph.width + (x0 - left);
-                Pixel* dst = surface.row(row);
-                for (auto column = static_cast<int>(x0); column < x1; ++column) {
-                    std::uint32_t a = *coverage++;
-                    if (a == 0)
-                        continue;
-                    if (a == 255) {
-                        dst[column] = color;
-                        continue;
-                    }
-                    Pixel d = dst[column];
-                    dst[column] = (blendChannel((d >> 16) & 0xFF, red, a) << 16)
-                        | (blendChannel((d >> 8) & 0xFF, green, a) << 8) | blendChannel(d & 0xFF, blue, a);
+        const RECT& r = rows.rect();
+        long long x0 = std::max<long long>(left, r.left);
+        long long x1 = std::min<long long>(left + glyph.width, r.right);
+        long long y0 = std::max<long long>(top, r.top);
+        long long y1 = std::min<long long>(top + glyph.height, r.bottom);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        // Inside a surface rectangle every coordinate fits an int again.
+        for (auto row = static_cast<int>(y0); row < y1; ++row) {
+            const std::uint8_t* coverage = glyph.coverage.data() + (row - top) * glyph.width + (x0 - left);
+            Pixel* dst = rows.row(row);
+            for (auto column = static_cast<int>(x0); column < x1; ++column) {
+                std::uint32_t a = *coverage++;
+                if (a == 0)
+                    continue;
+                if (a == 255) {
+                    dst[column] = color;
+                    continue;
                 }
+                Pixel d = dst[column];
+                dst[column] = (blendChannel((d >> 16) & 0xFF, red, a) << 16)
+                    | (blendChannel((d >> 8) & 0xFF, green, a) << 8) | blendChannel(d & 0xFF, blue, a);
             }
         }
     }

@@ -155,8 +155,9 @@ namespace gdi {
 HDC createSurfaceDC(Surface* surface, POINT origin, const Region& clip);
 BOOL setSurfaceDC(HDC hdc, Surface* surface, POINT origin, const Region& clip);
 
-// What drawing through a surface context has changed on its surface since the last call (surface
-// coordinates), emptying it. Fills leave out pixels that already had their colour.
+// What has changed on a surface context's surface since its damage was last taken (surface
+// coordinates), by drawing through any context or by any other writer, emptying it. Fills leave out
+// pixels that already had their colour. Empty for a memory context.
 Region takeDamage(HDC hdc);
 
 // Loads a bitmap from BMP file data or a packed DIB into a bitmap of the display's format.

@@ -48,12 +48,7 @@ struct DeviceContext {
     HBITMAP defaultBitmap = nullptr; // memory contexts: their own 1 x 1 monochrome bitmap
     Surface* surface = nullptr; // surface contexts: the window's surface
     Region clip; // surface contexts: the clip in surface coordinates
-    // Surface contexts: where drawing really changed pixels since it was last taken, for presenting.
-    Region damage;
 };
-
-// Records that drawing may have changed a rectangle (surface coordinates) of a surface context.
-void addDamage(DeviceContext& dc, const RECT& rect);
 
 // Null for a stale, foreign or wrong-kind handle.
 DeviceContext* lookupDC(HDC hdc);

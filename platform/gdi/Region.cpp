@@ -5,11 +5,6 @@
 
 namespace gdi {
 
-bool isEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 RECT intersect(const RECT& a, const RECT& b)
 {
     RECT r {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

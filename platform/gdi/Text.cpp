@@ -43,19 +43,20 @@ bool textView(LPCWSTR text, int length, bool allowNullTerminated, std::u16string
     return true;
 }
 
-// Fills a rectangle in surface coordinates, which may lie anywhere, inside the clip only.
-void fillClipped(gdi::Surface& surface, long long left, long long top, long long right, long long bottom,
-    gdi::Pixel color, const gdi::Region& clip)
+// Fills the part of a rectangle in surface coordinates, which may lie anywhere, inside rows' rectangle.
+void fillInside(const gdi::PixelRows& rows, long long left, long long top, long long right, long long bottom,
+    gdi::Pixel color)
 {
-    for (const RECT& r : clip.rects()) {
-        long long x0 = std::max<long long>(left, std::max(r.left, 0));
-        long long y0 = std::max<long long>(top, std::max(r.top, 0));
-        long long x1 = std::min<long long>(right, std::min(r.right, surface.width()));
-        long long y1 = std::min<long long>(bottom, std::min(r.bottom, surface.height()));
-        if (x0 >= x1)
-            continue;
-        for (long long y = y0; y < y1; ++y)
-            std::fill(surface.row(static_cast<int>(y)) + x0, surface.row(static_cast<int>(y)) + x1, color);
+    const RECT& r = rows.rect();
+    long long x0 = std::max<long long>(left, r.left);
+    long long y0 = std::max<long long>(top, r.top);
+    long long x1 = std::min<long long>(right, r.right);
+    long long y1 = std::min<long long>(bottom, r.bottom);
+    if (x0 >= x1)
+        return;
+    for (long long y = y0; y < y1; ++y) {
+        gdi::Pixel* row = rows.row(static_cast<int>(y));
+        std::fill(row + x0, row + x1, color);
     }
 }
 
@@ -64,13 +65,21 @@ void fillClipped(gdi::Surface& surface, long long left, long long top, long long
 void drawLine(gdi::DeviceContext& dc, gdi::Surface& surface, const gdi::Font& font, long long x, long long y,
     const gdi::TextLine& line, const gdi::Region& clip)
 {
-    // Glyphs may reach a little beyond their advances: the damage allows half a line's height each side.
+    // The cell and the underlines lie in this box, which is also the damage reported for the line:
+    // glyphs may reach a little beyond their advances, so it allows half a line's height each side.
+    // The font announces its glyphs' own pixels as it draws them.
     long long slack = font.height() / 2 + 1;
-    RECT box {clampToLong(x - slack), clampToLong(y), clampToLong(x + line.width + slack),
-        clampToLong(y + font.height() + 1)};
-    gdi::addDamage(dc, gdi::intersect(box, clip.bounds()));
-    if (dc.bkMode == OPAQUE)
-        fillClipped(surface, x, y, x + line.width, y + font.height(), gdi::toPixel(dc.bkColor), clip);
+    RECT box = gdi::intersect(RECT {clampToLong(x - slack), clampToLong(y),
+                                  clampToLong(x + line.width + slack), clampToLong(y + font.height() + 1)},
+        RECT {0, 0, surface.width(), surface.height()});
+    for (const RECT& c : clip.rects()) {
+        RECT part = gdi::intersect(box, c);
+        if (gdi::isEmpty(part))
+            continue;
+        gdi::PixelRows rows = surface.write(part);
+        if (dc.bkMode == OPAQUE)
+            fillInside(rows, x, y, x + line.width, y + font.height(), gdi::toPixel(dc.bkColor));
+    }
     // A line starting beyond the int range cannot reach the surface: no text is 2^31 pixels wide.
     if (!fitsInt(x) || !fitsInt(y))
         return;
@@ -83,8 +92,12 @@ void drawLine(gdi::DeviceContext& dc, gdi::Surface& surface, const gdi::Font& fo
             && text[mark + 1] >= 0xDC00 && text[mark + 1] < 0xE000;
         long long left = x + font.measure(text.substr(0, mark));
         long long right = left + font.measure(text.substr(mark, pair ? 2 : 1));
-        fillClipped(
-            surface, left, underlineTop, right, underlineTop + font.underlineThickness(), color, clip);
+        for (const RECT& c : clip.rects()) {
+            RECT part = gdi::intersect(box, c);
+            if (!gdi::isEmpty(part))
+                fillInside(surface.write(part), left, underlineTop, right,
+                    underlineTop + font.underlineThickness(), color);
+        }
     }
 }
 

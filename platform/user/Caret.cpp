@@ -50,6 +50,7 @@ LONG clampToLong(long long v)
     return static_cast<LONG>(std::clamp<long long>(v, LONG_MIN, LONG_MAX));
 }
 
+// Inverts the region's pixels through the surface, which counts them as damage for the next present.
 void invert(Window& top, const gdi::Region& region)
 {
     gdi::Surface& surface = *top.surface;
@@ -58,13 +59,13 @@ void invert(Window& top, const gdi::Region& region)
         RECT c = gdi::intersect(r, bounds);
         if (gdi::isEmpty(c))
             continue;
+        gdi::PixelRows rows = surface.write(c);
         for (LONG y = c.top; y < c.bottom; ++y) {
-            gdi::Pixel* row = surface.row(y);
+            gdi::Pixel* row = rows.row(y);
             for (LONG x = c.left; x < c.right; ++x)
                 row[x] ^= 0xFFFFFF;
         }
     }
-    markDirty(top, region);
 }
 
 void erase(Caret& c)

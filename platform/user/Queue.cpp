@@ -216,7 +216,11 @@ void presentAll()
     // What changed on a window shown over its owner changed on the owner's screen.
     for (HWND h : tops) {
         Window* w = d.find(h);
-        if (!w || !w->overOwner || w->dirty.empty())
+        if (!w || !w->overOwner)
+            continue;
+        if (w->surface)
+            w->dirty.add(w->surface->takeDamage());
+        if (w->dirty.empty())
             continue;
         Window* owner = d.find(w->owner);
         if (owner && owner->surface && w->visibleFlag()) {
@@ -229,7 +233,11 @@ void presentAll()
     }
     for (HWND h : tops) {
         Window* w = d.find(h);
-        if (!w || !w->native || !w->surface || w->dirty.empty())
+        if (!w || !w->native || !w->surface)
+            continue;
+        // What any writer changed on the surface is presented with what the window system marked.
+        w->dirty.add(w->surface->takeDamage());
+        if (w->dirty.empty())
             continue;
         if (!w->visibleFlag() || w->minimized) {
             w->dirty.clear();

@@ -171,6 +171,40 @@ TEST_F(BitmapLoaderTest, IndexedPicturesBottomUpAndTopDown)
     }
 }
 
+TEST_F(BitmapLoaderTest, AFillOverALoadedPictureCoversAllOfIt)
+{
+    // The picture starts as a black bitmap: a black fill must not take it for black still.
+    HBITMAP bitmap = loadBitmap(encode(indexed(8, 2)));
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(PatBlt(dc, 0, 0, 5, 2, BLACKNESS));
+    test::expectSurfaceEquals(*bitmapSurface(bitmap), Surface(5, 2, 0x000000));
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST_F(BitmapLoaderTest, LoadingAgainReadsTheBytesAsTheyAreNow)
+{
+    Bytes data = encode(indexed(8, 2));
+    HBITMAP first = loadBitmap(data);
+    HBITMAP again = loadBitmap(data);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first) << "each load is a bitmap of its own";
+    test::expectSurfaceEquals(*bitmapSurface(again), kIndexedPicture);
+    // The same bytes in the same place, but the table's first colour changed: blue, green, red.
+    data[40] = std::byte {0x00};
+    data[41] = std::byte {0xFF};
+    data[42] = std::byte {0x00};
+    HBITMAP changed = loadBitmap(data);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(bitmapSurface(changed)->pixel(0, 0), 0x00FF00u);
+    EXPECT_EQ(bitmapSurface(changed)->pixel(1, 0), kB);
+    for (HBITMAP b : {first, again, changed})
+        EXPECT_TRUE(DeleteObject(b));
+}
+
 TEST_F(BitmapLoaderTest, OneBitPicturesWithPaddedRows)
 {
     Dib d;

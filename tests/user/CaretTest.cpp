@@ -122,6 +122,23 @@ TEST_F(CaretTest, PaintingTheOwnerLeavesNoDroppings)
     EXPECT_EQ(user::msUntilNextTimer(), -1);
 }
 
+TEST_F(CaretTest, DrawingOverTheShownCaretCoversIt)
+{
+    CreateCaret(m_top, nullptr, 2, 10);
+    SetCaretPos(40, 20);
+    ShowCaret(m_top);
+    user::pumpMessages();
+    ASSERT_EQ(blackIn({0, 0, 100, 60}), 20);
+    // The client area was filled white before the caret went on: the fill must not take the caret's
+    // pixels for the white they were.
+    HDC dc = GetDC(m_top);
+    RECT all {0, 0, 100, 60};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(m_top, dc);
+    user::pumpMessages();
+    EXPECT_EQ(blackIn({0, 0, 100, 60}), 0);
+}
+
 TEST_F(CaretTest, StaysInsideItsWindowsVisibleClientArea)
 {
     HWND child = createChild("child", m_top, {10, 10, 40, 30});
