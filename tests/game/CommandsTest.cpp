@@ -120,19 +120,27 @@ TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
     std::vector<BoxSeen> seen = runWithBoxes(kExit, {VK_RETURN});
     ASSERT_EQ(seen.size(), 1u);
     const BoxSeen& box = seen[0];
-    // In the system font the caption is 131 pixels wide and the text 104. The caption and the
-    // desktop's close box beside it (80 pixels) make the box wider than its content does (24 + 32 + 12
-    // + 104 + 24 pixels of margins, icon and text); margins of 24 around the 32-pixel icon and a 46-pixel
-    // strip for the OK button make its height.
+    // Desktops draw captions in DejaVu Sans Bold at 11 pixels, where this one is 133 pixels wide; the
+    // room beside it for the desktop's icon, caption buttons and margins (120 pixels) makes the box wider
+    // than its content does (24 + 32 + 12 + 104 + 24 pixels of margins, icon and text in the system
+    // font); margins of 24 around the 32-pixel icon and a 46-pixel strip for the OK button make its
+    // height.
     HDC hdc = CreateCompatibleDC(nullptr);
-    SIZE caption {};
-    GetTextExtentPoint32W(hdc, u"Благодарим за игру!", 19, &caption);
     SIZE text {};
     GetTextExtentPoint32W(hdc, u"Всего хорошего!", 15, &text);
+    LOGFONTW captionFont {};
+    captionFont.lfHeight = -11;
+    captionFont.lfWeight = FW_BOLD;
+    HFONT bold = CreateFontIndirectW(&captionFont);
+    HGDIOBJ old = SelectObject(hdc, bold);
+    SIZE caption {};
+    GetTextExtentPoint32W(hdc, u"Благодарим за игру!", 19, &caption);
+    SelectObject(hdc, old);
+    DeleteObject(bold);
     DeleteDC(hdc);
-    ASSERT_EQ(caption.cx, 131);
+    ASSERT_EQ(caption.cx, 133);
     ASSERT_EQ(text.cx, 104);
-    EXPECT_EQ(box.client.right, 131 + 80);
+    EXPECT_EQ(box.client.right, 133 + 120);
     EXPECT_EQ(box.client.bottom, 24 + 32 + 24 + 46);
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), u"ОК"), box.texts.end())
         << "the desktop's Cyrillic ОК, as on the About dialog's button";
