@@ -46,7 +46,8 @@ protected:
         int x = menuTitleX(popup);
         clickWindow(x, 10);
         // The item is there once the popup is open, later on a slower build.
-        waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); });
+        EXPECT_TRUE(waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
+            << "the popup of menu " << popup << " opens";
         clickWindow(x + 30, test::menu::barItemY(item));
         std::this_thread::sleep_for(150ms);
     }

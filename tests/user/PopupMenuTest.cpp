@@ -194,4 +194,25 @@ TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFr
     }
 }
 
+TEST_F(PopupMenuTest, AClickOnTheTitleRightAfterAChoiceOpensThePopupAgain)
+{
+    // The second click on the title comes soon after the first and at its very point, but the click
+    // on the item came between them: it is no double click, and it opens the popup again.
+    HWND owner = createOwner(2);
+    m_display.setStarvationHandler([&] {
+        if (!popupWindow())
+            return;
+        RECT open = popupRect();
+        test::menu::click(m_display, {open.left + 40, open.top + test::menu::itemY({22, 22}, 1)});
+    });
+    openByPointer(owner);
+    user::pumpMessages();
+    openByPointer(owner);
+    user::pumpMessages();
+    m_display.setStarvationHandler(nullptr);
+    EXPECT_EQ(m_commands, (std::vector<UINT> {kFirstId + 1, kFirstId + 1}));
+    DestroyWindow(owner);
+    user::pumpMessages();
+}
+
 } // namespace
