@@ -70,3 +70,9 @@ format-check: deps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The README's pictures of the game, drawn anew on the memory display into docs/.
+.PHONY: screenshots
+screenshots: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target brantor_screenshots
+	$(BUILD)/tools/brantor_screenshots docs

@@ -15,7 +15,7 @@ set(CPACK_PACKAGE_DESCRIPTION [=[
 Brantor is a small desktop game. A tank, seen from above, stands on an empty
 playfield. Bind a key to each of the four directions on the setup panel, start
 the game and drive: every press moves the tank ten pixels that way, and it
-never leaves the window. The menus and messages are in Russian.]=])
+stops at the window's edges. The menus and messages are in Russian.]=])
 # A package holds the game alone, whatever else the build may install one day.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};brantor;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -28,5 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BRANTOR_MAINTAINER})
 # dpkg-shlibdeps names exactly the libraries the binary links, at the versions it needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# On Wayland SDL draws the game through EGL and OpenGL, and takes window decorations from libdecor's
+# plugin; on X11 the game needs none of them, so they are recommended, which apt installs by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1, libegl1, libgl1")
 
 include(CPack)

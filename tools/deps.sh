@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file
+    openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
 )
 
 # missing <package...>: those of them that are not installed.

@@ -39,6 +39,12 @@ struct PixelView {
     int stride = 0;
 };
 
+// What the desktop is told a window is, so that it offers the right caption buttons and handling.
+enum class WindowKind : std::uint8_t {
+    Normal, // a main window
+    Dialog, // a dialog or message box: a fixed size, kept above its owner, no minimise or maximise
+};
+
 struct WindowParams {
     std::u16string title;
     Size size; // the native window's content, which the window system draws
@@ -46,6 +52,7 @@ struct WindowParams {
     WindowId owner = 0; // placed over and kept above its owner
     bool resizable = false;
     bool decorated = true; // the desktop draws the caption, borders and close box
+    WindowKind kind = WindowKind::Normal;
     // A popup menu: at exactly its position, above every other window, undecorated, with no taskbar
     // entry, and never holding the keyboard (that stays with its owner). Only where placesWindows().
     bool popupMenu = false;

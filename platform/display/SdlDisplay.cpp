@@ -1,7 +1,11 @@
 #include "SdlDisplay.h"
 
+#include "FatalDisplayError.h"
 #include "KeyMap.h"
 #include "Utf8.h"
+#include "WaylandConnection.h"
+#include "WindowPresenter.h"
+#include "X11Dialog.h"
 #include "X11Errors.h"
 
 #include <SDL.h>
@@ -30,6 +34,30 @@ bool sameSize(Size a, Size b)
     return a.width == b.width && a.height == b.height;
 }
 
+// SDL's video drivers that draw into memory only.
+bool showsNothing(std::string_view driver)
+{
+    for (std::string_view unseen : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(std::string(driver).c_str(), std::string(unseen).c_str()) == 0)
+            return true;
+    return false;
+}
+
+// Whether the driver is one of those the user listed in SDL_VIDEODRIVER (comma-separated, any case).
+bool namedByUser(std::string_view driver)
+{
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view list = wanted ? wanted : "";
+    while (!list.empty()) {
+        std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), driver.size()) == 0)
+            return true;
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
@@ -38,14 +66,27 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
     // the C format so that nothing else in the program parses or prints them differently.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    // The accelerated path draws the window surface through software OpenGL under Xvfb, many times slower.
+    // The accelerated path draws the window surface through software OpenGL under Xvfb, many times
+    // slower. Where SDL has no window surface without it (Wayland), a renderer takes its place.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window system decides when the program ends, not the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     tolerateDestroyedWindows();
+    endWhenTheXServerIsLost();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();
+        return nullptr;
+    }
+    // With neither an X server nor a Wayland compositor, SDL settles for a driver that shows nothing,
+    // and the program would run on unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (showsNothing(driver) && !namedByUser(driver))) {
+        if (error)
+            *error
+                = std::string("neither an X server nor a Wayland compositor answered; SDL offers only its \"")
+                + (driver ? driver : "") + "\" video driver, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_StartTextInput();
@@ -54,8 +95,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
 
 SdlDisplay::~SdlDisplay()
 {
-    for (auto& [id, w] : m_windows)
+    for (auto& [id, w] : m_windows) {
+        w.presenter.reset();
         SDL_DestroyWindow(w.window);
+    }
     m_windows.clear();
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -87,12 +130,21 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
     Size size = clampSize(params.size);
     SDL_Window* window = SDL_CreateWindow(toUtf8(params.title).c_str(), x, y, size.width, size.height, flags);
     if (!window)
-        return 0;
+        endForDisplay(std::string("cannot create a window: ") + SDL_GetError());
+    // Before anything else about the window: a renderer may have SDL make the native window anew.
+    std::string error;
+    std::unique_ptr<WindowPresenter> presenter = WindowPresenter::create(window, &error);
+    if (!presenter)
+        endForDisplay("cannot show a window on the \"" + std::string(SDL_GetCurrentVideoDriver())
+            + "\" video driver: " + error);
     // Marks the window transient for its owner, so the desktop keeps it above; modality is not ours.
     if (owner && !params.popupMenu)
         SDL_SetWindowModalFor(window, owner);
+    if (params.kind == WindowKind::Dialog)
+        describeAsDialog(window);
     WindowId id = SDL_GetWindowID(window);
-    m_windows[id] = NativeWindow {window, size, params.popupMenu, params.popupMenu ? params.owner : 0};
+    m_windows[id]
+        = NativeWindow {window, std::move(presenter), owner ? params.owner : 0, size, params.popupMenu};
     return id;
 }
 
@@ -101,6 +153,7 @@ void SdlDisplay::destroyWindow(WindowId id)
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return;
+    it->second.presenter.reset();
     SDL_DestroyWindow(it->second.window);
     m_windows.erase(it);
 }
@@ -149,9 +202,13 @@ void SdlDisplay::show(WindowId id)
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return;
-    SDL_Window* owner = it->second.popupMenu ? native(it->second.owner) : nullptr;
-    bool ownerHadKeyboard = owner && SDL_GetKeyboardFocus() == owner;
+    SDL_Window* owner = native(it->second.owner);
+    bool ownerHadKeyboard = it->second.popupMenu && owner && SDL_GetKeyboardFocus() == owner;
     SDL_ShowWindow(it->second.window);
+    // SDL can name a Wayland window's owner only once the window is shown; on X11 this repeats what
+    // creation did.
+    if (owner && !it->second.popupMenu)
+        SDL_SetWindowModalFor(it->second.window, owner);
     // Without a window manager SDL gives every window it shows the keyboard: a menu gives it back.
     if (ownerHadKeyboard)
         SDL_SetWindowInputFocus(owner);
@@ -201,71 +258,18 @@ void SdlDisplay::raise(WindowId id)
 
 void SdlDisplay::present(WindowId id, const PixelView& pixels, std::span<const Rect> changed)
 {
-    SDL_Window* w = native(id);
-    if (!w || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0 || pixels.stride < pixels.width)
+    auto it = m_windows.find(id);
+    if (it == m_windows.end() || !pixels.pixels || pixels.width <= 0 || pixels.height <= 0
+        || pixels.stride < pixels.width)
         return;
-    // SDL hands out a new surface after a resize, so it is fetched every time.
-    SDL_Surface* surface = SDL_GetWindowSurface(w);
-    if (!surface || !surface->pixels)
-        return;
-    long long width = std::min(pixels.width, surface->w);
-    long long height = std::min(pixels.height, surface->h);
-    m_rects.clear();
-    for (const Rect& r : changed) {
-        long long x0 = std::max<long long>(r.x, 0);
-        long long y0 = std::max<long long>(r.y, 0);
-        long long x1 = std::min(static_cast<long long>(r.x) + std::max(r.width, 0), width);
-        long long y1 = std::min(static_cast<long long>(r.y) + std::max(r.height, 0), height);
-        if (x1 > x0 && y1 > y0)
-            m_rects.push_back(SDL_Rect {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                static_cast<int>(y1 - y0)});
-    }
-    if (m_rects.empty())
-        return;
-    bool locked = SDL_MUSTLOCK(surface);
-    if (locked && SDL_LockSurface(surface) != 0)
-        return;
-    auto* dst = static_cast<unsigned char*>(surface->pixels);
-    Uint32 format = surface->format->format;
-    for (const SDL_Rect& r : m_rects) {
-        const std::uint32_t* src = pixels.pixels + static_cast<std::ptrdiff_t>(r.y) * pixels.stride + r.x;
-        unsigned char* to = dst + static_cast<std::ptrdiff_t>(r.y) * surface->pitch
-            + static_cast<std::ptrdiff_t>(r.x) * surface->format->BytesPerPixel;
-        if (format == SDL_PIXELFORMAT_XRGB8888) {
-            for (int row = 0; row < r.h; ++row)
-                std::memcpy(to + static_cast<std::ptrdiff_t>(row) * surface->pitch,
-                    src + static_cast<std::ptrdiff_t>(row) * pixels.stride,
-                    static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
-        } else {
-            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_XRGB8888, src,
-                pixels.stride * static_cast<int>(sizeof(std::uint32_t)), format, to, surface->pitch);
-        }
-    }
-    if (locked)
-        SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(w, m_rects.data(), static_cast<int>(m_rects.size()));
+    if (!it->second.presenter->present(pixels, changed))
+        endForDisplay(std::string("cannot show a window: ") + SDL_GetError());
 }
 
 Image SdlDisplay::readPixels(WindowId id) const
 {
-    Image image;
-    SDL_Window* w = native(id);
-    SDL_Surface* surface = w ? SDL_GetWindowSurface(w) : nullptr;
-    if (!surface || !surface->pixels || surface->w <= 0 || surface->h <= 0)
-        return image;
-    bool locked = SDL_MUSTLOCK(surface);
-    if (locked && SDL_LockSurface(surface) != 0)
-        return image;
-    image.width = surface->w;
-    image.height = surface->h;
-    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    SDL_ConvertPixels(image.width, image.height, surface->format->format, surface->pixels, surface->pitch,
-        SDL_PIXELFORMAT_XRGB8888, image.pixels.data(), image.width * static_cast<int>(sizeof(std::uint32_t)));
-    if (locked)
-        SDL_UnlockSurface(surface);
-    for (std::uint32_t& p : image.pixels)
-        p &= 0xFFFFFF;
-    return image;
+    auto it = m_windows.find(id);
+    return it == m_windows.end() ? Image() : it->second.presenter->readPixels();
 }
 
 std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
@@ -315,6 +319,9 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
     };
     switch (e.type) {
     case SDL_QUIT:
+        // SDL tells of a compositor that went away only this way, as of a SIGTERM or a SIGINT.
+        if (!m_windows.empty() && waylandConnectionLost(m_windows.begin()->second.window))
+            endForDisplay("the connection to the Wayland compositor was lost");
         return make(EventType::Quit, 0);
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -379,6 +386,10 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
         auto it = m_windows.find(e.window.windowID);
         if (it == m_windows.end())
             return std::nullopt;
+        // Wayland compositors may drop a frame that came while they mapped or configured the window
+        // (Weston does, after a dialog is made transient): whatever they say of it, it is shown again.
+        if (e.window.event != SDL_WINDOWEVENT_CLOSE && !it->second.presenter->refresh())
+            endForDisplay(std::string("cannot show a window: ") + SDL_GetError());
         switch (e.window.event) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {

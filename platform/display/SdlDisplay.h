@@ -1,7 +1,8 @@
 #pragma once
 
 // The display on a real desktop through SDL2: each window is a native SDL window, pixels reach it
-// through its window surface, and SDL's events become Events. One SdlDisplay at a time per process.
+// through a WindowPresenter, and SDL's events become Events. One SdlDisplay at a time per process.
+// A window that cannot be shown, or a display connection that breaks, ends the program with a message.
 
 #include "Display.h"
 #include "Image.h"
@@ -13,16 +14,19 @@
 
 struct SDL_Window;
 union SDL_Event;
-struct SDL_Rect;
 
 namespace display {
+
+class WindowPresenter;
 
 class SdlDisplay : public Display {
 public:
     // Each side of a window's content is kept within 1..kMaxSide.
     static constexpr int kMaxSide = 8192;
 
-    // Starts SDL's video; null with SDL's reason in *error when there is no display to show windows on.
+    // Starts SDL's video; null with the reason in *error when there is no display to show windows on.
+    // A video driver that shows nothing to a person (SDL's "offscreen" and "dummy") counts as none,
+    // unless the user named it in SDL_VIDEODRIVER.
     static std::unique_ptr<SdlDisplay> create(std::string* error);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
@@ -48,15 +52,16 @@ public:
     std::u16string clipboardText() const override;
     void setClipboardText(std::u16string_view text) override;
 
-    // For tests: what the window surface holds now, as 0x00RRGGBB; empty for an unknown window.
+    // For tests: what the window shows now, as 0x00RRGGBB; empty for an unknown window.
     Image readPixels(WindowId id) const;
 
 private:
     struct NativeWindow {
         SDL_Window* window = nullptr;
+        std::unique_ptr<WindowPresenter> presenter;
+        WindowId owner = 0;
         Size reported; // the last size the program knows of, so SDL's pairs of size events give one Resized
         bool popupMenu = false;
-        WindowId owner = 0;
     };
 
     SdlDisplay() = default;
@@ -65,7 +70,6 @@ private:
     std::optional<Event> translate(const SDL_Event& event);
 
     std::map<WindowId, NativeWindow> m_windows;
-    std::vector<SDL_Rect> m_rects; // reused by present
 };
 
 } // namespace display

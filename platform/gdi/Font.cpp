@@ -43,7 +43,7 @@ constexpr std::uint32_t blendChannel(std::uint32_t dst, std::uint32_t src, std::
 class FaceFont final : public Font {
 public:
     FaceFont(std::shared_ptr<FontFace> face, int pixelSize, int ascent, int descent, int weight)
-        : m_glyphs(face, pixelSize, weight >= boldWeight ? emboldenStrength(pixelSize) : 0)
+        : m_glyphs(face, pixelSize)
         , m_ascent(ascent)
         , m_descent(descent)
         , m_internalLeading(std::max(ascent + descent - pixelSize, 0))
@@ -54,11 +54,9 @@ public:
         auto scale = [&](long long fontUnits) {
             return static_cast<int>(roundedDivide(fontUnits * pixelSize, units));
         };
-        int boldExtra = weight >= boldWeight ? static_cast<int>((emboldenStrength(pixelSize) + 32) >> 6) : 0;
-        // The platform documents the average width of a TrueType font as the width of 'x', without the
-        // overhang of simulated bold.
-        m_averageCharWidth = m_glyphs.glyph(U'x').advance - boldExtra;
-        m_maxCharWidth = scale(ftFace->max_advance_width) + boldExtra;
+        // The platform documents the average width of a TrueType font as the width of 'x'.
+        m_averageCharWidth = m_glyphs.glyph(U'x').advance;
+        m_maxCharWidth = scale(ftFace->max_advance_width);
         m_underlineThickness = std::max(1, scale(ftFace->underline_thickness));
         // The face gives the stroke's centre; keep at least one clear row under the letters, as a
         // mnemonic underline touching the baseline reads as part of the glyph at small sizes.
@@ -140,12 +138,6 @@ public:
     }
 
 private:
-    static long emboldenStrength(int pixelSize)
-    {
-        // About an em/24 as FreeType's own emboldening, in whole pixels so the advance grows evenly.
-        return 64L * std::max(1L, (pixelSize + 12L) / 24L);
-    }
-
     // Blends the glyph's coverage into the part of the surface that rows may write.
     static void blit(const PixelRows& rows, const Glyph& glyph, long long left, long long top, Pixel color)
     {
@@ -194,6 +186,12 @@ int normalWeight(int weight)
     return weight <= 0 ? defaultWeight : std::min(weight, 1000);
 }
 
+// As the platform does with a family that has a bold cut: semibold and heavier are drawn with it.
+std::shared_ptr<FontFace> faceFor(int weight)
+{
+    return weight >= boldWeight ? FontFace::bold() : FontFace::regular();
+}
+
 std::unique_ptr<Font> makeFont(
     std::shared_ptr<FontFace> face, int pixelSize, int ascent, int descent, int weight)
 {
@@ -207,7 +205,8 @@ std::unique_ptr<Font> makeFont(
 
 std::unique_ptr<Font> Font::create(int cellHeight, int weight)
 {
-    std::shared_ptr<FontFace> face = FontFace::shared();
+    weight = normalWeight(weight);
+    std::shared_ptr<FontFace> face = faceFor(weight);
     if (!face)
         return nullptr;
     long long line = face->lineAscent() + face->lineDescent();
@@ -215,19 +214,19 @@ std::unique_ptr<Font> Font::create(int cellHeight, int weight)
         = std::clamp<long long>(cellHeight, 1, roundedDivide(maxPixelSize * line, face->unitsPerEm()));
     int pixelSize = static_cast<int>(std::max(1LL, roundedDivide(cell * face->unitsPerEm(), line)));
     int ascent = static_cast<int>(roundedDivide(cell * face->lineAscent(), line));
-    return makeFont(
-        std::move(face), pixelSize, ascent, static_cast<int>(cell) - ascent, normalWeight(weight));
+    return makeFont(std::move(face), pixelSize, ascent, static_cast<int>(cell) - ascent, weight);
 }
 
 std::unique_ptr<Font> Font::createForCharacterHeight(int emHeight, int weight)
 {
-    std::shared_ptr<FontFace> face = FontFace::shared();
+    weight = normalWeight(weight);
+    std::shared_ptr<FontFace> face = faceFor(weight);
     if (!face)
         return nullptr;
     int pixelSize = std::clamp(emHeight, 1, maxPixelSize);
     int ascent = static_cast<int>(roundedDivide(1LL * face->lineAscent() * pixelSize, face->unitsPerEm()));
     int descent = static_cast<int>(roundedDivide(1LL * face->lineDescent() * pixelSize, face->unitsPerEm()));
-    return makeFont(std::move(face), pixelSize, ascent, descent, normalWeight(weight));
+    return makeFont(std::move(face), pixelSize, ascent, descent, weight);
 }
 
 } // namespace gdi

@@ -1,24 +1,34 @@
 #include "FontFace.h"
 
-#include <cstddef>
-
 #include FT_TRUETYPE_TABLES_H
 
 extern const unsigned char brantor_font_sans[];
 extern const std::size_t brantor_font_sans_size;
+extern const unsigned char brantor_font_sans_bold[];
+extern const std::size_t brantor_font_sans_bold_size;
 
 namespace gdi {
 
-std::shared_ptr<FontFace> FontFace::shared()
+// Function-local statics are destroyed at exit, so LeakSanitizer sees nothing left behind.
+std::shared_ptr<FontFace> FontFace::regular()
 {
-    // A function-local static is destroyed at exit, so LeakSanitizer sees nothing left behind.
-    static const std::shared_ptr<FontFace> instance = [] {
-        std::shared_ptr<FontFace> face(new FontFace);
-        if (!face->open())
-            face.reset();
-        return face;
-    }();
+    static const std::shared_ptr<FontFace> instance = opened(brantor_font_sans, brantor_font_sans_size);
     return instance;
+}
+
+std::shared_ptr<FontFace> FontFace::bold()
+{
+    static const std::shared_ptr<FontFace> instance
+        = opened(brantor_font_sans_bold, brantor_font_sans_bold_size);
+    return instance;
+}
+
+std::shared_ptr<FontFace> FontFace::opened(const unsigned char* data, std::size_t size)
+{
+    std::shared_ptr<FontFace> face(new FontFace);
+    if (!face->open(data, size))
+        face.reset();
+    return face;
 }
 
 FontFace::~FontFace()
@@ -29,15 +39,13 @@ FontFace::~FontFace()
         FT_Done_FreeType(m_library);
 }
 
-bool FontFace::open()
+bool FontFace::open(const unsigned char* data, std::size_t size)
 {
     if (FT_Init_FreeType(&m_library) != 0) {
         m_library = nullptr;
         return false;
     }
-    if (FT_New_Memory_Face(
-            m_library, brantor_font_sans, static_cast<FT_Long>(brantor_font_sans_size), 0, &m_face)
-        != 0) {
+    if (FT_New_Memory_Face(m_library, data, static_cast<FT_Long>(size), 0, &m_face) != 0) {
         m_face = nullptr;
         return false;
     }

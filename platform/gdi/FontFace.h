@@ -1,17 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <ft2build.h>
 #include <memory>
 #include FT_FREETYPE_H
 
 namespace gdi {
 
-// The FreeType library and the program's embedded sans-serif face, opened once on first use. Every font
-// holds a reference, so the face outlives the last font even during static destruction at exit.
+// The FreeType library and one of the program's embedded faces, DejaVu Sans or its bold cut, opened once
+// on first use. Every font holds a reference, so the face outlives the last font even during static
+// destruction at exit.
 class FontFace {
 public:
     // Null only if FreeType cannot open the embedded face, which is a broken build.
-    static std::shared_ptr<FontFace> shared();
+    static std::shared_ptr<FontFace> regular();
+    static std::shared_ptr<FontFace> bold();
 
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -25,7 +28,8 @@ public:
 
 private:
     FontFace() = default;
-    bool open();
+    static std::shared_ptr<FontFace> opened(const unsigned char* data, std::size_t size);
+    bool open(const unsigned char* data, std::size_t size);
 
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;

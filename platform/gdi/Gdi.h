@@ -71,7 +71,8 @@ struct BITMAP {
     void* bmBits;
 };
 
-// Fonts: every face is the program's embedded sans-serif; height and weight are honoured.
+// Fonts: every face is the program's embedded DejaVu Sans, its bold cut for weights from 600 up; height
+// and weight are honoured.
 inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 struct LOGFONTW {

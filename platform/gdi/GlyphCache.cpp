@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include FT_OUTLINE_H
 #include FT_SIZES_H
 
 namespace gdi {
 
-GlyphCache::GlyphCache(std::shared_ptr<FontFace> face, int pixelSize, long emboldenStrength)
+GlyphCache::GlyphCache(std::shared_ptr<FontFace> face, int pixelSize)
     : m_face(std::move(face))
-    , m_embolden(emboldenStrength)
 {
     if (!m_face)
         return;
@@ -69,15 +67,7 @@ Glyph GlyphCache::render(FT_UInt index) const
     }
     FT_GlyphSlot slot = face->glyph;
     // Whole-pixel advances per glyph make a string's width the sum of its parts.
-    long advance = (slot->linearHoriAdvance + 0x8000) >> 16;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && m_embolden > 0) {
-        // Widening only, as the platform's simulated bold does: at 11-13 px thicker horizontal strokes
-        // would close the counters of e and a. Each side grows by half, so shift the left edge back.
-        FT_Outline_EmboldenXY(&slot->outline, m_embolden, 0);
-        FT_Outline_Translate(&slot->outline, m_embolden / 2, 0);
-        advance += (m_embolden + 32) >> 6;
-    }
-    glyph.advance = static_cast<int>(advance);
+    glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return glyph;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -20,11 +20,10 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;
 };
 
-// The glyphs of one pixel size of the shared face, rendered on first use and kept.
+// The glyphs of one pixel size of a face, rendered on first use and kept.
 class GlyphCache {
 public:
-    // emboldenStrength: how much wider the outlines grow, in 26.6 pixels; 0 for regular.
-    GlyphCache(std::shared_ptr<FontFace> face, int pixelSize, long emboldenStrength);
+    GlyphCache(std::shared_ptr<FontFace> face, int pixelSize);
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
     ~GlyphCache();
@@ -41,7 +40,6 @@ private:
 
     std::shared_ptr<FontFace> m_face;
     FT_Size m_size = nullptr;
-    long m_embolden = 0;
     std::array<std::unique_ptr<Glyph>, tableSize> m_table;
     std::unordered_map<FT_UInt, Glyph> m_byGlyph;
 };

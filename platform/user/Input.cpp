@@ -205,18 +205,7 @@ void handleMouse(const display::Event& e)
         return;
     }
 
-    bool doubleClick = false;
-    UINT buttonId = static_cast<UINT>(e.button) + 1;
-    if (down) {
-        // A second press of the same button on the same window, soon and close by, is a double click.
-        const Desktop::Click& last = d.lastClick;
-        int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
-        doubleClick = !last.wasDouble && last.hwnd == target && last.button == buttonId
-            && e.time - last.time <= kDoubleClickTime
-            && std::llabs(static_cast<long long>(screen.x) - last.position.x) <= half
-            && std::llabs(static_cast<long long>(screen.y) - last.position.y) <= half;
-        d.lastClick = {target, buttonId, e.time, screen, doubleClick};
-    }
+    bool doubleClick = down && notePress(target, e.button, e.time, screen);
     UINT message = buttonMessage(e.button, down, doubleClick);
     if (hit == HTCLIENT) {
         bool wantsDouble = tw->windowClass && (tw->windowClass->style & CS_DBLCLKS);
@@ -259,6 +248,20 @@ void handleFocus(const display::Event& e, bool gained)
 }
 
 } // namespace
+
+bool notePress(HWND target, display::MouseButton button, DWORD time, POINT screen)
+{
+    // A second press of the same button on the same window, soon and close by, is a double click.
+    Desktop::Click& last = desktop().lastClick;
+    UINT buttonId = static_cast<UINT>(button) + 1;
+    int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+    bool doubleClick = !last.wasDouble && last.hwnd == target && last.button == buttonId
+        && time - last.time <= kDoubleClickTime
+        && std::llabs(static_cast<long long>(screen.x) - last.position.x) <= half
+        && std::llabs(static_cast<long long>(screen.y) - last.position.y) <= half;
+    last = {target, buttonId, time, screen, doubleClick};
+    return doubleClick;
+}
 
 void handleDisplayEvent(const display::Event& e)
 {

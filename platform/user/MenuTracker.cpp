@@ -4,6 +4,7 @@
 #include "MenuTracker.h"
 
 #include "Desktop.h"
+#include "Input.h"
 #include "Menu.h"
 #include "Queue.h"
 #include "WindowClass.h"
@@ -470,6 +471,12 @@ void MenuTracker::handleMouse(const display::Event& e)
             selectItem(item);
         break;
     case display::EventType::MouseDown:
+        // A press in the menu is a press like any other, and the next one on the menu bar no double
+        // click with the press that opened the menu.
+        if (at) {
+            if (Window* under = desktop().byNative(e.window))
+                notePress(inPopup ? m_popupWindow : under->handle, e.button, e.time, *at);
+        }
         if (title >= 0) {
             if (m_popup && title == m_barIndex)
                 m_done = true;

@@ -26,7 +26,9 @@ constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 10;
 constexpr int kButtonRightMargin = 12;
 constexpr int kButtonStrip = 46;
-constexpr int kCaptionAllowance = 80; // room beside the caption for the desktop's close box
+// Room beside the caption for the desktop's icon, caption buttons and margins: at least 100 pixels; 120
+// because Openbox keeps minimise and maximise buttons even on a fixed dialog, and needs 112 there.
+constexpr int kCaptionAllowance = 120;
 constexpr int kTextId = 0xFFFF;
 
 enum class Icon { None, Information, Warning, Error, Question };
@@ -203,13 +205,28 @@ void drawIcon(HDC hdc, Icon icon, int x, int y)
     }
 }
 
+// How wide a desktop's caption is for the text: desktops draw captions in DejaVu Sans Bold at 8 points
+// (11 pixels), with their icon, caption buttons and margins beside it.
+int captionWidth(HDC hdc, const std::u16string& caption)
+{
+    LOGFONTW captionFont {};
+    captionFont.lfHeight = -11;
+    captionFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&captionFont);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SIZE size {0, 0};
+    GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    return static_cast<int>(size.cx) + kCaptionAllowance;
+}
+
 // The box's client size: room for its content (icon and text), for its row of buttons, and for the
-// caption beside the desktop's close box.
-SIZE boxSize(SIZE content, int buttons, SIZE caption)
+// caption as the desktop draws it.
+SIZE boxSize(SIZE content, int buttons, int captionNeeds)
 {
     int buttonRow = buttons * kButtonWidth + (buttons - 1) * kButtonGap;
-    int width = std::max({kMargin + content.cx + kMargin, buttonRow + 2 * kMargin,
-        static_cast<int>(caption.cx) + kCaptionAllowance});
+    int width = std::max({kMargin + content.cx + kMargin, buttonRow + 2 * kMargin, captionNeeds});
     int height = kMargin + content.cy + kMargin + kButtonStrip;
     return {width, height};
 }
@@ -228,15 +245,14 @@ BoxLayout layoutBox(const std::u16string& text, const std::u16string& caption, I
     RECT textRect {0, 0, kMaxTextWidth, 0};
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
         DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-    SIZE captionSize {0, 0};
-    GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &captionSize);
+    int captionNeeds = captionWidth(hdc, caption);
     DeleteDC(hdc);
 
     int textWidth = textRect.right - textRect.left;
     int textHeight = std::max<int>(textRect.bottom - textRect.top, 1);
     int iconWidth = icon == Icon::None ? 0 : kIconSize + kIconGap;
     int contentHeight = icon == Icon::None ? textHeight : std::max(kIconSize, textHeight);
-    SIZE size = boxSize({iconWidth + textWidth, contentHeight}, buttons, captionSize);
+    SIZE size = boxSize({iconWidth + textWidth, contentHeight}, buttons, captionNeeds);
 
     BoxLayout l;
     l.client = {0, 0, size.cx, size.cy};

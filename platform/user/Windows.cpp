@@ -263,6 +263,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             params.resizable = (w.style & WS_THICKFRAME) != 0;
             params.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
             params.popupMenu = menu;
+            // A captioned window that can be neither sized nor minimised nor maximised is what a
+            // desktop calls a dialog; the two box styles mean that only on a window with a system menu.
+            bool boxes = (w.style & WS_SYSMENU) && (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+            if (params.decorated && !params.resizable && !boxes)
+                params.kind = display::WindowKind::Dialog;
             w.native = desktop().display().createWindow(params);
             display::Point p = desktop().display().position(w.native);
             w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};

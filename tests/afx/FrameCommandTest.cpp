@@ -6,6 +6,7 @@
 #include "EditControl.h"
 #include "MemoryDisplay.h"
 #include "MenuGeometry.h"
+#include "PlayerInput.h"
 
 #include <gtest/gtest.h>
 
@@ -64,15 +65,7 @@ protected:
         user::shutdown();
     }
 
-    void key(UINT vk)
-    {
-        display::Event e;
-        e.type = display::EventType::KeyDown;
-        e.virtualKey = static_cast<std::uint16_t>(vk);
-        m_display.push(e);
-        e.type = display::EventType::KeyUp;
-        m_display.push(e);
-    }
+    void key(UINT vk) { test::queueKey(m_display, static_cast<std::uint16_t>(vk)); }
 
     UINT itemState(int index)
     {
@@ -97,22 +90,31 @@ TEST_F(FrameTest, CommandsThatTheirRuleDisablesAreDropped)
 
 TEST_F(FrameTest, OpeningAPopupRunsTheRulesAndGraysItemsWithoutHandlers)
 {
-    std::vector<UINT> seen;
-    m_display.setStarvationHandler([&] {
-        if (!seen.empty())
-            return;
-        for (int i = 0; i < 3; ++i)
-            seen.push_back(itemState(i) & MF_GRAYED);
-        key(VK_ESCAPE);
-        key(VK_ESCAPE);
-    });
-    key(VK_F10);
-    key(VK_DOWN);
-    user::pumpMessages();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0], 0u);
-    EXPECT_EQ(seen[1], MF_GRAYED);
-    EXPECT_EQ(seen[2], MF_GRAYED) << "an item with no handler at all is grayed";
+    // Whichever way the popup opens, its items are updated; closing it chooses nothing.
+    display::Point window = m_display.position(user::desktop().find(m_frame->m_hWnd)->native);
+    display::Point outside {window.x + 250, window.y + 150};
+    for (const test::menu::Way& way : test::menu::kWays) {
+        SCOPED_TRACE(way.name);
+        m_frame->m_offEnabled = 0;
+        // Stale states, which the rules must set again.
+        EnableMenuItem(GetSubMenu(m_menu.m_hMenu, 0), 0, MF_BYPOSITION | MF_GRAYED);
+        EnableMenuItem(GetSubMenu(m_menu.m_hMenu, 0), 1, MF_BYPOSITION | MF_ENABLED);
+        std::vector<UINT> seen;
+        bool open = false;
+        test::menu::lookIntoFirstPopup(m_display, window, outside, way, [&] {
+            open = user::desktop().tracker != nullptr;
+            for (int i = 0; i < 3; ++i)
+                seen.push_back(itemState(i) & MF_GRAYED);
+        });
+        EXPECT_TRUE(open) << "the menu waited for input";
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], 0u);
+        EXPECT_EQ(seen[1], MF_GRAYED);
+        EXPECT_EQ(seen[2], MF_GRAYED) << "an item with no handler at all is grayed";
+        EXPECT_EQ(user::desktop().tracker, nullptr) << "the menu is closed";
+        EXPECT_EQ(m_frame->m_onRuns, 0) << "nothing was chosen";
+        EXPECT_EQ(GetFocus(), m_frame->m_hWnd);
+    }
 }
 
 TEST_F(FrameTest, KeyboardChoosesEnabledItemsOnly)
@@ -133,18 +135,8 @@ TEST_F(FrameTest, MouseOpensThePopupAndAGrayedItemCannotBeClicked)
 {
     // The bar's first title starts at the window's left edge; the popup window opens under it.
     display::Point window = m_display.position(user::desktop().find(m_frame->m_hWnd)->native);
-    auto at = [&](int x, int y) { return display::Point {window.x + x, window.y + y}; };
-    int barY = 10;
-    int offY = test::menu::barItemY(1);
-    m_display.pointerDown(at(10, barY));
-    m_display.pointerUp(at(10, barY));
-    m_display.pointerMove(at(40, offY));
-    m_display.pointerDown(at(40, offY));
-    m_display.pointerUp(at(40, offY)); // "Off": grayed, the menu stays open
-    int onY = test::menu::barItemY(0);
-    m_display.pointerMove(at(40, onY));
-    m_display.pointerDown(at(40, onY));
-    m_display.pointerUp(at(40, onY));
+    test::menu::chooseItem(m_display, window, 1); // "Off": grayed, the menu stays open
+    test::menu::click(m_display, test::menu::itemOnScreen(window, 0));
     user::pumpMessages();
     EXPECT_EQ(m_frame->m_offRuns, 0);
     EXPECT_EQ(m_frame->m_onRuns, 1);

@@ -299,6 +299,31 @@ TEST(SdlDisplayStartTest, NoDisplayGivesNullAndTheReason)
     EXPECT_EQ(display::createDisplay("sdl"), nullptr) << "the reason is optional";
 }
 
+// Without a desktop SDL falls back to drivers that draw into memory only: none of them is taken unless
+// the user named it.
+TEST(SdlDisplayStartTest, ADriverThatShowsNothingIsTakenOnlyWhenNamed)
+{
+    ScopedEnv noDisplay("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    struct Case {
+        const char* named; // SDL_VIDEODRIVER
+        bool starts;
+        const char* reason = ""; // what the error says when it does not
+    };
+    for (Case c : {Case {nullptr, false, "\"offscreen\" video driver, which shows nothing"},
+             Case {"offscreen", true}, Case {"OffScreen", true}, Case {"dummy", true},
+             Case {"x11,offscreen", true}, Case {"offscreen2", false, "not available"}}) {
+        SCOPED_TRACE(c.named ? c.named : "none named");
+        ScopedEnv driver("SDL_VIDEODRIVER", c.named);
+        std::string error;
+        auto d = display::createDisplay("sdl", &error);
+        EXPECT_EQ(d != nullptr, c.starts) << error;
+        if (!d) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

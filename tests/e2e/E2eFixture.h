@@ -1,201 +1,261 @@
 #pragma once
 
-// The real program in a real X server (Xvfb), driven with real X input (xdotool) and checked on
-// screenshots of the screen cropped to its window.
+// The real program on a real X server (Xvfb), bare or under a window manager, driven with real X input
+// (xdotool) and checked on screenshots of the screen cropped to its window.
 
+#include "Desktops.h"
+#include "Playfield.h"
 #include "Png.h"
+#include "Screen.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
-#include <signal.h>
-#include <spawn.h>
+#include <map>
 #include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace e2e {
 
-using namespace std::chrono_literals;
+enum class Desktop { BareX, Openbox };
 
-inline std::string outputOf(const std::string& command)
+inline std::string desktopName(const testing::TestParamInfo<Desktop>& info)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
+    return info.param == Desktop::BareX ? "OnABareXServer" : "UnderOpenbox";
 }
 
-// A child process with the given environment additions.
-class Process {
+inline void PrintTo(Desktop desktop, std::ostream* out)
+{
+    *out << (desktop == Desktop::BareX ? "a bare X server" : "Openbox");
+}
+
+// One X server per kind of desktop for the whole test program, with the window manager if it has one.
+class Session {
 public:
-    Process(std::vector<std::string> argv, std::vector<std::string> env, const std::string& stderrFile = "")
+    static Session& of(Desktop desktop)
     {
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; ++e)
-            environment.emplace_back(*e);
-        for (const std::string& add : env) {
-            std::string key = add.substr(0, add.find('=') + 1);
-            std::erase_if(environment, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
-            if (add.back() != '=')
-                environment.push_back(add);
-        }
-        std::vector<char*> args;
-        for (std::string& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!stderrFile.empty())
-            posix_spawn_file_actions_addopen(
-                &actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        static std::map<Desktop, std::unique_ptr<Session>> sessions;
+        std::unique_ptr<Session>& s = sessions[desktop];
+        if (!s)
+            s.reset(new Session(desktop));
+        return *s;
     }
-    ~Process() { kill(); }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool started() const { return m_pid > 0; }
-
-    // The exit code, once the process has ended within the time; none if it is still running.
-    std::optional<int> wait(std::chrono::milliseconds limit)
-    {
-        if (m_status)
-            return m_status;
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (m_pid > 0) {
-            int status = 0;
-            pid_t r = waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid) {
-                m_pid = -1;
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return m_status;
-            }
-            if (std::chrono::steady_clock::now() > until)
-                return std::nullopt;
-            std::this_thread::sleep_for(20ms);
-        }
-        return m_status;
-    }
-
-    // Asks the process to end, so that it can clean up; kills it if it does not.
-    void terminate()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            if (!wait(2000ms))
-                kill();
-        }
-    }
-
-    void kill()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
+    bool running() const { return m_server.running() && (!m_manager || m_manager->running()); }
+    std::string display() const { return m_server.display(); }
+    bool managed() const { return m_manager != nullptr; }
 
 private:
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
+    explicit Session(Desktop desktop)
+    {
+        if (m_server.running() && desktop == Desktop::Openbox)
+            m_manager = std::make_unique<WindowManager>(m_server.display());
+    }
+
+    XServer m_server;
+    std::unique_ptr<WindowManager> m_manager;
 };
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// One X server for the whole suite.
-class XServer {
-public:
-    static XServer& instance()
-    {
-        static XServer server;
-        return server;
+// Where a window is on the screen. xwininfo's absolute position is right under a window manager too,
+// where xdotool's counts the frame's offset twice.
+inline Geometry geometry(const std::string& window)
+{
+    Geometry g;
+    std::istringstream in(outputOf("xwininfo -id " + window + " 2>/dev/null"));
+    std::string line;
+    while (std::getline(in, line)) {
+        auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string key = line.substr(0, colon);
+        int value = std::atoi(line.c_str() + colon + 1);
+        if (key.find("Absolute upper-left X") != std::string::npos)
+            g.x = value;
+        else if (key.find("Absolute upper-left Y") != std::string::npos)
+            g.y = value;
+        else if (key.find("Width") != std::string::npos)
+            g.width = value;
+        else if (key.find("Height") != std::string::npos)
+            g.height = value;
     }
-    bool running() const { return m_ok; }
-    const std::string& display() const { return m_display; }
+    return g;
+}
 
-private:
-    XServer()
-    {
-        // Xvfb picks a free display itself and writes its number to the pipe.
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_server = std::make_unique<Process>(
-            std::vector<std::string> {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                "1280x1024x24", "-noreset", "-nolisten", "tcp"},
-            std::vector<std::string> {}, "/dev/null");
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) {
-            m_server.reset();
-            return;
+// The window manager's frame around a client window: its parent below the root.
+inline std::string frameOf(const std::string& window)
+{
+    std::string frame;
+    std::string current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        std::string tree = outputOf("xwininfo -tree -id " + current + " 2>/dev/null");
+        auto root = tree.find("Root window id: ");
+        auto parent = tree.find("Parent window id: ");
+        if (root == std::string::npos || parent == std::string::npos)
+            break;
+        std::string rootId = tree.substr(root + 16, tree.find(' ', root + 16) - root - 16);
+        std::string parentId = tree.substr(parent + 18, tree.find_first_of(" \n", parent + 18) - parent - 18);
+        if (parentId == rootId)
+            break;
+        frame = current = parentId;
+    }
+    return frame;
+}
+
+inline int xdo(const std::string& args)
+{
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+// Keeps a picture in the test output folder, for a failure to be looked at; returns where it is.
+inline std::string saveForLater(const display::Image& image, const std::string& name)
+{
+    const char* out = std::getenv("BRANTOR_TEST_OUT");
+    std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path().string();
+    std::filesystem::create_directories(folder);
+    std::string path = (folder / name).string();
+    display::writePng(path, image);
+    return path;
+}
+
+// A name for the next picture the running test keeps, from the test's own name.
+inline std::string pictureName(const std::string& what)
+{
+    static int count = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "e2e";
+    for (char& c : name)
+        if (c == '/')
+            c = '-';
+    return name + "-" + std::to_string(++count) + "-" + what + ".png";
+}
+
+inline display::Image crop(const display::Image& from, Geometry g)
+{
+    display::Image part;
+    part.width = std::max(g.width, 0);
+    part.height = std::max(g.height, 0);
+    part.pixels.assign(static_cast<std::size_t>(part.width) * part.height, 0);
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            int sx = g.x + x;
+            int sy = g.y + y;
+            if (sx >= 0 && sy >= 0 && sx < from.width && sy < from.height)
+                part.pixels[static_cast<std::size_t>(y) * part.width + x] = from.pixel(sx, sy);
         }
-        m_display = ":" + number;
-        m_ok = true;
-        setenv("DISPLAY", m_display.c_str(), 1);
-    }
-    ~XServer()
-    {
-        if (m_server)
-            m_server->terminate();
-    }
+    return part;
+}
 
-    std::unique_ptr<Process> m_server;
-    std::string m_display;
-    bool m_ok = false;
-};
+// Properties of an X window as xprop prints them; UTF-8 text as it is ("8u"), not in octal escapes.
+inline std::string property(const std::string& window, const std::string& name)
+{
+    return outputOf("xprop -id " + window + " -f _NET_WM_NAME 8u " + name + " 2>/dev/null");
+}
 
-class GameE2eTest : public ::testing::Test {
+inline std::string title(const std::string& window)
+{
+    std::string line = property(window, "_NET_WM_NAME");
+    auto open = line.find('"');
+    auto close = line.rfind('"');
+    return open == std::string::npos || close <= open ? std::string()
+                                                      : line.substr(open + 1, close - open - 1);
+}
+
+// Where the main window's content is on a screen that does not say, as a Wayland compositor's output:
+// its menu bar, 804 pixels of the menu face in a row, above a white playfield.
+inline std::optional<Geometry> findMainWindow(const display::Image& screen)
+{
+    constexpr int width = 804;
+    constexpr int height = 624;
+    constexpr std::uint32_t face = 0xF0F0F0;
+    for (int y = 0; y + height <= screen.height; ++y) {
+        const std::uint32_t* row = screen.pixels.data() + static_cast<std::ptrdiff_t>(y) * screen.width;
+        int run = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            run = row[x] == face ? run + 1 : 0;
+            int left = x - width + 1;
+            if (run == width && (left == 0 || screen.pixel(left - 1, y) != face)
+                && (x + 1 == screen.width || screen.pixel(x + 1, y) != face)
+                && screen.pixel(left + width / 2, y + height / 2) == 0xFFFFFF)
+                return Geometry {left, y, width, height};
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds limit = 5000ms);
+
+// The first visible window of an X class, once there is one (xdotool's own --sync waits half a second
+// between looks); empty if none comes within the time.
+inline std::string waitForWindowOfClass(
+    const std::string& windowClass, std::chrono::milliseconds limit = 10000ms)
+{
+    std::string id;
+    waitUntil(
+        [&] {
+            id = outputOf(
+                "xdotool search --onlyvisible --class '^" + windowClass + "$' 2>/dev/null | head -1");
+            return !id.empty();
+        },
+        limit);
+    return id;
+}
+
+template <typename Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    do {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+// Waits until a picture that look() takes is what the predicate wants. When none is, the last one, and
+// the one expected where there is one, are kept in the test output folder and the failure names them.
+template <typename Look, typename Predicate>
+::testing::AssertionResult waitForPicture(
+    Look look, Predicate wanted, std::chrono::milliseconds limit, const display::Image* expected = nullptr)
+{
+    display::Image seen;
+    if (waitUntil(
+            [&] {
+                seen = look();
+                return wanted(seen);
+            },
+            limit))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the screen showed " << saveForLater(seen, pictureName("actual"));
+    if (expected)
+        failure << ", expected " << saveForLater(*expected, pictureName("expected"));
+    return failure << "; ";
+}
+
+class GameE2eTest : public ::testing::TestWithParam<Desktop> {
 protected:
+    virtual Desktop desktop() const { return GetParam(); }
+
     void SetUp() override
     {
-        if (!XServer::instance().running())
-            GTEST_SKIP() << "Xvfb could not be started";
+        Session& session = Session::of(desktop());
+        if (!session.running())
+            GTEST_SKIP() << "the X server or its window manager could not be started";
+        setenv("DISPLAY", session.display().c_str(), 1);
         xdo("keyup shift ctrl alt super"); // nothing left held from an earlier test
         m_game = std::make_unique<Process>(
-            std::vector<std::string> {BRANTOR_BINARY}, std::vector<std::string> {"SDL_VIDEODRIVER=x11"});
+            std::vector<std::string> {BRANTOR_BINARY}, std::vector<std::string> {});
         ASSERT_TRUE(m_game->started());
         // Titles are UTF-8 properties, which xdotool's name search does not read: find the program by class.
-        m_window = outputOf(
-            "timeout 10 xdotool search --sync --onlyvisible --class '^brantor$' 2>/dev/null | head -1");
+        m_window = waitForWindowOfClass("brantor");
         ASSERT_FALSE(m_window.empty()) << "the program's window did not appear; windows now: "
                                        << outputOf("xwininfo -root -tree 2>&1 | tail -3");
-        m_geometry = geometry(m_window);
+        waitUntil([&] { return (m_geometry = geometry(m_window)).width > 0; });
         waitForPaint();
-        // Keys go to the window with the X focus, which the program takes when it maps its window.
-        for (int i = 0; i < 100 && outputOf("xdotool getwindowfocus 2>/dev/null") != m_window; ++i)
-            std::this_thread::sleep_for(20ms);
+        // Keys go to the window with the X focus, which the program or the window manager gives it.
+        focusOn(m_window);
     }
 
     void TearDown() override
@@ -204,79 +264,17 @@ protected:
             m_game->kill();
     }
 
-    static std::string title(const std::string& window)
-    {
-        // Read as UTF-8 ("8u"): xprop would otherwise print the bytes of non-ASCII text as octal escapes.
-        std::string line = outputOf("xprop -id " + window + " -f _NET_WM_NAME 8u _NET_WM_NAME");
-        auto open = line.find('"');
-        auto close = line.rfind('"');
-        return open == std::string::npos || close <= open ? std::string()
-                                                          : line.substr(open + 1, close - open - 1);
-    }
-
-    static int xdo(const std::string& args)
-    {
-        return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
-
-    static Geometry geometry(const std::string& window)
-    {
-        Geometry g;
-        std::istringstream in(outputOf("xdotool getwindowgeometry --shell " + window));
-        std::string line;
-        while (std::getline(in, line)) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            std::string key = line.substr(0, eq);
-            int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X")
-                g.x = value;
-            else if (key == "Y")
-                g.y = value;
-            else if (key == "WIDTH")
-                g.width = value;
-            else if (key == "HEIGHT")
-                g.height = value;
-        }
-        return g;
-    }
+    bool managed() const { return Session::of(desktop()).managed(); }
 
     // What the screen shows inside the window.
-    display::Image screenshot()
-    {
-        std::string path
-            = (std::filesystem::temp_directory_path() / ("brantor-e2e-" + std::to_string(getpid()) + ".png"))
-                  .string();
-        std::system(("import -window root png24:" + path + " 2>/dev/null").c_str());
-        display::Image screen;
-        display::Image window;
-        if (!display::readPng(path, screen))
-            return window;
-        std::filesystem::remove(path);
-        window.width = m_geometry.width;
-        window.height = m_geometry.height;
-        window.pixels.assign(static_cast<std::size_t>(window.width) * window.height, 0);
-        for (int y = 0; y < window.height; ++y)
-            for (int x = 0; x < window.width; ++x) {
-                int sx = m_geometry.x + x;
-                int sy = m_geometry.y + y;
-                if (sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height)
-                    window.pixels[static_cast<std::size_t>(y) * window.width + x] = screen.pixel(sx, sy);
-            }
-        return window;
-    }
+    display::Image screenshot() { return crop(screen(), m_geometry); }
 
     // Waits until the window shows what a predicate wants, taking screenshots.
-    template <typename Predicate> bool waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
+    template <typename Predicate>
+    ::testing::AssertionResult waitFor(
+        Predicate wanted, std::chrono::milliseconds limit = 5000ms, const display::Image* expected = nullptr)
     {
-        auto until = std::chrono::steady_clock::now() + limit;
-        do {
-            if (wanted(screenshot()))
-                return true;
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < until);
-        return false;
+        return waitForPicture([this] { return screenshot(); }, wanted, limit, expected);
     }
 
     void waitForPaint()
@@ -284,6 +282,27 @@ protected:
         waitFor([](const display::Image& img) {
             return img.width > 0 && img.pixel(img.width / 2, img.height / 2) == 0xFFFFFF;
         });
+    }
+
+    bool focusOn(const std::string& window)
+    {
+        return waitUntil([&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == window; }, 2000ms);
+    }
+
+    // Closes a window as its user would: the window manager's close box, or where there is none, the
+    // request a window manager sends for it.
+    void closeFromTheDesktop(const std::string& window)
+    {
+        if (!managed()) {
+            std::system((std::string(BRANTOR_XCLOSE) + " " + window).c_str());
+            return;
+        }
+        // Openbox puts the close box last in the title bar, a title's height from the frame's right edge.
+        Geometry frame = geometry(frameOf(window));
+        Geometry client = geometry(window);
+        int titleHeight = client.y - frame.y;
+        xdo("mousemove " + std::to_string(frame.x + frame.width - titleHeight / 2 - 2) + " "
+            + std::to_string(frame.y + titleHeight / 2) + " click 1");
     }
 
     // Client coordinates to the screen: below the 20-pixel menu bar and inside the 2-pixel edge.

@@ -1,25 +1,9 @@
 #include "E2eFixture.h"
-#include "Gdi.h"
-#include "MenuGeometry.h"
-
-#include <span>
+#include "Playfield.h"
 
 namespace e2e {
 
 namespace {
-
-// One of the tank pictures, as the program draws it.
-display::Image picture(const std::string& name)
-{
-    std::ifstream in(std::string(BRANTOR_SOURCE_DIR) + "/resources/" + name + ".bmp", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    HBITMAP bitmap = gdi::loadBitmap(std::as_bytes(std::span(bytes.data(), bytes.size())));
-    display::Image image;
-    if (const gdi::Surface* s = gdi::bitmapSurface(bitmap))
-        image = {s->width(), s->height(), s->pixels()};
-    DeleteObject(bitmap);
-    return image;
-}
 
 struct Found {
     bool any = false;
@@ -47,34 +31,23 @@ protected:
         return f;
     }
 
-    // The playfield shows nothing but the picture, exactly, with its top-left at (x, y).
-    bool showsTank(const display::Image& img, const display::Image& tank, int x, int y, int width = 800,
-        int height = 600)
-    {
-        for (int cy = 0; cy < height; ++cy)
-            for (int cx = 0; cx < width; ++cx) {
-                int px = cx - x;
-                int py = cy - y;
-                bool inside = px >= 0 && py >= 0 && px < tank.width && py < tank.height;
-                std::uint32_t want = inside ? tank.pixel(px, py) : 0xFFFFFFu;
-                if (clientPixel(img, cx, cy) != want)
-                    return false;
-            }
-        return true;
-    }
-
-    bool waitForTank(const std::string& name, int x, int y, std::chrono::milliseconds limit = 8000ms)
+    ::testing::AssertionResult waitForTank(
+        const std::string& name, int x, int y, std::chrono::milliseconds limit = 8000ms)
     {
         display::Image tank = picture(name);
-        return waitFor([&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit);
+        display::Image expected = playfieldWith(tank, x, y);
+        return waitFor(
+            [&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit, &expected);
     }
 
     // The title, then the item in the popup window that opens under it.
     void chooseMenu(int popup, int item)
     {
-        int x = popup == 0 ? 20 : 70;
+        int x = menuTitleX(popup);
         clickWindow(x, 10);
-        std::this_thread::sleep_for(150ms);
+        // The item is there once the popup is open, later on a slower build.
+        EXPECT_TRUE(waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
+            << "the popup of menu " << popup << " opens";
         clickWindow(x + 30, test::menu::barItemY(item));
         std::this_thread::sleep_for(150ms);
     }
@@ -122,7 +95,7 @@ protected:
     }
 };
 
-TEST_F(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
+TEST_P(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
 {
     chooseMenu(0, 0);
     ASSERT_TRUE(waitFor([](const display::Image& img) { return clientPixel(img, 330, 480) != 0xFFFFFF; }));
@@ -136,12 +109,15 @@ TEST_F(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
 
     hold("q", 3500ms);
     EXPECT_TRUE(waitForTank("tank_left", 0, 410)) << "held Q travels left to the edge";
-    xdo("key a");
-    EXPECT_TRUE(waitForTank("tank_left", 0, 410)) << "A is no longer bound";
     hold("w", 4000ms);
     EXPECT_TRUE(waitForTank("tank_up", 0, 0));
     hold("d", 5000ms);
     EXPECT_TRUE(waitForTank("tank_right", 750, 0));
+    // Where a step left would show: A, bound no more, leaves the tank alone, and S after it shows that
+    // both presses arrived.
+    xdo("key a");
+    xdo("key s");
+    EXPECT_TRUE(waitForTank("tank_down", 750, 10)) << "A is no longer bound";
     hold("s", 4500ms);
     EXPECT_TRUE(waitForTank("tank_down", 750, 550));
 
@@ -154,7 +130,7 @@ TEST_F(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
     EXPECT_TRUE(waitForTank("tank_left", 330, 410));
 }
 
-TEST_F(GameplayE2eTest, AboutWithOkShowsTheAnswerAndWithEscapeNothing)
+TEST_P(GameplayE2eTest, AboutWithOkShowsTheAnswerAndWithEscapeNothing)
 {
     chooseMenu(1, 0);
     std::string dialog = otherWindow("Dialog");
@@ -178,7 +154,7 @@ TEST_F(GameplayE2eTest, AboutWithOkShowsTheAnswerAndWithEscapeNothing)
     EXPECT_TRUE(otherWindow("Пользователь выбрал:", 1000ms).empty()) << "Esc shows no box";
 }
 
-TEST_F(GameplayE2eTest, ExitSaysGoodbyeAndEndsWithExitCodeZero)
+TEST_P(GameplayE2eTest, ExitSaysGoodbyeAndEndsWithExitCodeZero)
 {
     chooseMenu(0, 2);
     std::string box = otherWindow("Благодарим за игру!");
@@ -190,7 +166,7 @@ TEST_F(GameplayE2eTest, ExitSaysGoodbyeAndEndsWithExitCodeZero)
     EXPECT_EQ(*code, 0);
 }
 
-TEST_F(GameplayE2eTest, ResizingDuringAGameKeepsTheTankInPlace)
+TEST_P(GameplayE2eTest, ResizingDuringAGameKeepsTheTankInPlace)
 {
     startGame();
     xdo("key d");
@@ -206,7 +182,7 @@ TEST_F(GameplayE2eTest, ResizingDuringAGameKeepsTheTankInPlace)
     EXPECT_TRUE(waitFor([&](const display::Image& img) { return showsTank(img, tank, 360, 410, 600, 480); }));
 }
 
-TEST_F(GameplayE2eTest, OnARussianLayoutTheKeyMarkedEfMovesLeft)
+TEST_P(GameplayE2eTest, OnARussianLayoutTheKeyMarkedEfMovesLeft)
 {
     // The layout must be in place before the program builds its keymap: start it again.
     m_game->kill();
@@ -216,6 +192,147 @@ TEST_F(GameplayE2eTest, OnARussianLayoutTheKeyMarkedEfMovesLeft)
     xdo("key Cyrillic_ef");
     EXPECT_TRUE(waitForTank("tank_left", 330, 410));
     std::system("setxkbmap us >/dev/null 2>&1");
+}
+
+// What the desktop is told of the About dialog and the boxes: dialogs of a fixed size, above the main
+// window, offering neither minimise nor maximise; the main window is an ordinary, resizable one.
+TEST_P(GameplayE2eTest, DialogsAndBoxesTellTheDesktopTheyAreFixedDialogsOfTheMainWindow)
+{
+    auto checkDialog = [this](const std::string& window) {
+        EXPECT_NE(
+            property(window, "_NET_WM_WINDOW_TYPE").find("= _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos);
+        Geometry g = geometry(window);
+        std::string size = std::to_string(g.width) + " by " + std::to_string(g.height);
+        std::string hints = property(window, "WM_NORMAL_HINTS");
+        EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+        EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+        std::string transient = property(window, "WM_TRANSIENT_FOR");
+        EXPECT_NE(transient.find(outputOf("printf '0x%x' " + m_window)), std::string::npos) << transient;
+        // Motif hints: move and close only, so no minimise, maximise or resizing is offered.
+        EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("= 0x3, 0x24,"), std::string::npos);
+        if (managed()) {
+            std::string actions = property(window, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+            EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+        }
+    };
+    EXPECT_NE(
+        property(m_window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos);
+    if (managed()) {
+        std::string actions = property(m_window, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_NE(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+        EXPECT_NE(actions.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << actions;
+        EXPECT_NE(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
+    }
+
+    chooseMenu(1, 0);
+    std::string dialog = otherWindow("Dialog");
+    ASSERT_FALSE(dialog.empty());
+    {
+        SCOPED_TRACE("the About dialog");
+        checkDialog(dialog);
+    }
+    ASSERT_TRUE(focusOn(dialog));
+    xdo("key Return");
+    std::string answer = otherWindow("Пользователь выбрал:");
+    ASSERT_FALSE(answer.empty());
+    {
+        SCOPED_TRACE("the answer box");
+        checkDialog(answer);
+    }
+    ASSERT_TRUE(focusOn(answer));
+    xdo("key Return");
+    ASSERT_TRUE(focusOn(m_window));
+
+    chooseMenu(0, 2);
+    std::string farewell = otherWindow("Благодарим за игру!");
+    ASSERT_FALSE(farewell.empty());
+    SCOPED_TRACE("the farewell box");
+    checkDialog(farewell);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GameplayE2eTest, testing::Values(Desktop::BareX, Desktop::Openbox), desktopName);
+
+// The window manager draws a box's caption whole, as it draws the same caption in a window that is
+// certainly wide enough: the text of the one is found, pixel for pixel, in the other's title bar.
+class CaptionE2eTest : public GameplayE2eTest {
+protected:
+    Desktop desktop() const override { return Desktop::Openbox; }
+
+    // The title bar of a managed window, as on the screen.
+    display::Image titleBar(const std::string& window)
+    {
+        Geometry frame = geometry(frameOf(window));
+        Geometry client = geometry(window);
+        return crop(screen(), {frame.x, frame.y, frame.width, client.y - frame.y});
+    }
+
+    // The columns of the caption's text in a title bar: its light pixels around the middle, away from
+    // the icon and the buttons at the ends.
+    static std::pair<int, int> textColumns(const display::Image& bar)
+    {
+        int left = bar.width;
+        int right = -1;
+        for (int x = bar.width / 2 - 200; x < bar.width / 2 + 200; ++x)
+            for (int y = 0; y < bar.height; ++y) {
+                std::uint32_t p = bar.pixel(x, y);
+                if (((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        return {left - 2, right + 3};
+    }
+
+    static bool contains(
+        const display::Image& bar, const display::Image& reference, std::pair<int, int> columns)
+    {
+        int width = columns.second - columns.first;
+        if (bar.height != reference.height)
+            return false;
+        for (int at = 0; at + width <= bar.width; ++at) {
+            bool same = true;
+            for (int y = 0; y < bar.height && same; ++y)
+                for (int x = 0; x < width && same; ++x)
+                    same = bar.pixel(at + x, y) == reference.pixel(columns.first + x, y);
+            if (same)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(CaptionE2eTest, TheWindowManagerShowsABoxsCaptionWhole)
+{
+    chooseMenu(1, 0);
+    std::string dialog = otherWindow("Dialog");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(focusOn(dialog));
+    xdo("key Return");
+    const std::string caption = "Пользователь выбрал:";
+    std::string box = otherWindow(caption);
+    ASSERT_FALSE(box.empty());
+    ASSERT_TRUE(focusOn(box)) << "the box's title bar is drawn as the active one";
+    std::this_thread::sleep_for(200ms);
+    display::Image boxBar = titleBar(box);
+
+    Process reference({BRANTOR_XWINDOW, caption, "700", "100"}, {});
+    std::string wide = waitForWindowOfClass("brantor-xwindow");
+    ASSERT_FALSE(wide.empty());
+    ASSERT_TRUE(focusOn(wide));
+    std::this_thread::sleep_for(200ms);
+    display::Image referenceBar = titleBar(wide);
+    std::pair<int, int> columns = textColumns(referenceBar);
+    ASSERT_GT(columns.second - columns.first, 100) << "the caption's text is found in the wide window";
+
+    bool whole = contains(boxBar, referenceBar, columns);
+    if (!whole) {
+        saveForLater(boxBar, "caption-box.png");
+        saveForLater(referenceBar, "caption-reference.png");
+    }
+    EXPECT_TRUE(whole) << "the box's title bar (" << boxBar.width
+                       << " px) does not show the caption as a wide "
+                       << "window does; both are in the test output folder";
 }
 
 } // namespace e2e

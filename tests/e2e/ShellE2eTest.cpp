@@ -21,7 +21,7 @@ bool popupShown(const display::Image& img)
 
 } // namespace
 
-TEST_F(GameE2eTest, StartsWithItsTitleMenuBarAndAWhitePlayfield)
+TEST_P(GameE2eTest, StartsWithItsTitleMenuBarAndAWhitePlayfield)
 {
     EXPECT_EQ(title(m_window), "Brantor");
     EXPECT_EQ(m_geometry.width, 804);
@@ -38,7 +38,7 @@ TEST_F(GameE2eTest, StartsWithItsTitleMenuBarAndAWhitePlayfield)
         EXPECT_TRUE(isWhite(clientPixel(img, x, y))) << x << "," << y;
 }
 
-TEST_F(GameE2eTest, TheMenuOpensByKeyboardAndCloses)
+TEST_P(GameE2eTest, TheMenuOpensByKeyboardAndCloses)
 {
     xdo("key F10");
     xdo("key Down");
@@ -48,7 +48,7 @@ TEST_F(GameE2eTest, TheMenuOpensByKeyboardAndCloses)
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); })) << "Esc closes it";
 }
 
-TEST_F(GameE2eTest, AltAloneEntersTheMenuBarAndArrowsWalkIt)
+TEST_P(GameE2eTest, AltAloneEntersTheMenuBarAndArrowsWalkIt)
 {
     xdo("key alt");
     xdo("key Right");
@@ -60,7 +60,7 @@ TEST_F(GameE2eTest, AltAloneEntersTheMenuBarAndArrowsWalkIt)
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
 }
 
-TEST_F(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
+TEST_P(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
 {
     clickWindow(20, 10);
     EXPECT_TRUE(waitFor(popupShown));
@@ -68,7 +68,7 @@ TEST_F(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
 }
 
-TEST_F(GameE2eTest, APopupIsAWindowOfItsOwnAndReachesPastASmallWindow)
+TEST_P(GameE2eTest, APopupIsAWindowOfItsOwnAndReachesPastASmallWindow)
 {
     // A window 64 pixels high: the File popup under its bar runs on below it, over the empty screen.
     xdo("windowsize " + m_window + " 404 64");
@@ -88,25 +88,49 @@ TEST_F(GameE2eTest, APopupIsAWindowOfItsOwnAndReachesPastASmallWindow)
         << "a click in the window closes it";
 }
 
-TEST_F(GameE2eTest, TheCloseBoxEndsTheProgramWithExitCodeZero)
+TEST_P(GameE2eTest, TheCloseBoxEndsTheProgramWithExitCodeZero)
 {
-    std::system((std::string(BRANTOR_XCLOSE) + " " + m_window).c_str());
+    closeFromTheDesktop(m_window);
     std::optional<int> code = m_game->wait(5000ms);
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 0);
 }
 
-TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFails)
+INSTANTIATE_TEST_SUITE_P(, GameE2eTest, testing::Values(Desktop::BareX, Desktop::Openbox), desktopName);
+
+// Started where there is no desktop, as over ssh or on a server: only what a user would have, which
+// is neither DISPLAY nor WAYLAND_DISPLAY, and whatever SDL_VIDEODRIVER the user chose.
+TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFailsAtOnceUnlessAnInvisibleDriverWasAskedFor)
 {
-    std::string log = (std::filesystem::temp_directory_path() / "brantor-nodisplay.log").string();
-    Process game({BRANTOR_BINARY}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, log);
-    std::optional<int> code = game.wait(10000ms);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_NE(*code, 0);
-    EXPECT_LT(*code, 128) << "it exits, it does not crash";
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("xvfb-run"), std::string::npos) << text;
+    struct Case {
+        const char* driver; // SDL_VIDEODRIVER, or none
+        bool runs; // whether the program runs (unseen) instead of failing
+    };
+    for (Case c : {Case {nullptr, false}, Case {"x11", false}, Case {"wayland", false},
+             Case {"x11,wayland", false}, Case {"offscreen", true}, Case {"dummy", true}}) {
+        SCOPED_TRACE(c.driver ? c.driver : "no driver named");
+        std::string log = (std::filesystem::temp_directory_path() / "brantor-nodisplay.log").string();
+        std::vector<std::string> env {"DISPLAY=", "WAYLAND_DISPLAY="};
+        if (c.driver)
+            env.push_back(std::string("SDL_VIDEODRIVER=") + c.driver);
+        Process game({BRANTOR_BINARY}, env, log);
+        std::optional<int> code = game.wait(1000ms);
+        if (c.runs) {
+            EXPECT_FALSE(code.has_value()) << "a driver the user named is used";
+            game.signal(SIGTERM);
+            code = game.wait(2000ms);
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(*code, 0) << "and SIGTERM ends the program as anywhere";
+            continue;
+        }
+        ASSERT_TRUE(code.has_value()) << "the program still runs after a second";
+        EXPECT_NE(*code, 0);
+        EXPECT_LT(*code, 128) << "it exits, it does not crash";
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("xvfb-run -a"), std::string::npos) << text;
+        EXPECT_NE(text.find("cannot open a display"), std::string::npos) << text;
+    }
 }
 
 } // namespace e2e

@@ -3,23 +3,6 @@
 
 namespace {
 
-std::u16string textOf(HWND hwnd)
-{
-    char16_t buffer[256];
-    GetWindowTextW(hwnd, buffer, 256);
-    return buffer;
-}
-
-// The top-level window other than the main one, if any: the open dialog or box.
-HWND openBox(HWND main)
-{
-    for (HWND h : user::desktop().topLevels()) {
-        if (h != main && IsWindowVisible(h))
-            return h;
-    }
-    return nullptr;
-}
-
 struct BoxSeen {
     std::u16string caption;
     std::vector<std::u16string> texts;
@@ -31,34 +14,51 @@ struct BoxSeen {
 BoxSeen describe(HWND box, HWND main)
 {
     BoxSeen seen;
-    seen.caption = textOf(box);
+    seen.caption = test::textOf(box);
     GetClientRect(box, &seen.client);
     GetWindowRect(box, &seen.window);
     seen.ownerEnabled = IsWindowEnabled(main) != FALSE;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        seen.texts.push_back(textOf(c));
+        seen.texts.push_back(test::textOf(c));
     return seen;
 }
 
 } // namespace
 
+// How the player answers a box: a key, or the box's close box.
+constexpr UINT kCloseBox = 0;
+
+// Where the player finds the commands that open boxes.
+struct MenuItem {
+    int popup, item;
+};
+constexpr MenuItem kAbout {1, 0};
+constexpr MenuItem kExit {0, 2};
+
 class CommandsTest : public GameTest {
 protected:
-    // Runs a command from the menu; each box that opens is described and answered with the next key.
-    std::vector<BoxSeen> runWithBoxes(UINT command, std::vector<UINT> answers)
+    // Chooses a command from the menu; each box that opens is described and answered with the next
+    // answer.
+    std::vector<BoxSeen> runWithBoxes(MenuItem command, std::vector<UINT> answers)
     {
         std::vector<BoxSeen> seen;
         HWND main = mainWnd()->m_hWnd;
         m_display.setStarvationHandler([&, main] {
-            HWND box = openBox(main);
+            HWND box = test::openBoxOver(main);
             if (!box || answers.empty())
                 return;
             seen.push_back(describe(box, main));
-            key(answers.front());
+            if (answers.front() == kCloseBox)
+                m_display.close(user::desktop().find(box)->native);
+            else
+                key(answers.front());
             answers.erase(answers.begin());
         });
-        PostMessageW(main, WM_COMMAND, command, 0);
-        user::pumpMessages();
+        try {
+            chooseMenu(command.popup, command.item);
+        } catch (const display::InputStarved& e) {
+            ADD_FAILURE() << "a box did not end with its answer: " << e.what();
+        }
         m_display.setStarvationHandler(nullptr);
         return seen;
     }
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(CommandsTest, AboutThenOkShowsTheAnswerBox)
 {
-    std::vector<BoxSeen> seen = runWithBoxes(ID_HELP_ABOUT, {VK_RETURN, VK_RETURN});
+    std::vector<BoxSeen> seen = runWithBoxes(kAbout, {VK_RETURN, VK_RETURN});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].caption, u"Dialog");
     EXPECT_FALSE(seen[0].ownerEnabled) << "the main window is disabled while the dialog is open";
@@ -81,10 +81,6 @@ TEST_F(CommandsTest, AboutThenOkShowsTheAnswerBox)
     EXPECT_EQ(seen[1].caption, u"Пользователь выбрал:");
     EXPECT_NE(std::find(seen[1].texts.begin(), seen[1].texts.end(), u"Ok"), seen[1].texts.end());
     EXPECT_FALSE(seen[1].ownerEnabled);
-
-    EXPECT_TRUE(IsWindowEnabled(mainWnd()->m_hWnd));
-    EXPECT_EQ(openBox(mainWnd()->m_hWnd), nullptr);
-    EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "the main window has the focus back";
 }
 
 TEST_F(CommandsTest, TheAboutDialogIsLaidOutInDialogUnitsOfItsFont)
@@ -97,26 +93,19 @@ TEST_F(CommandsTest, TheAboutDialogIsLaidOutInDialogUnitsOfItsFont)
     RECT text {};
     std::u16string buttonText;
     m_display.setStarvationHandler([&] {
-        HWND dialog = openBox(main);
+        HWND dialog = test::openBoxOver(main);
         if (!dialog || client.right)
             return;
         GetClientRect(dialog, &client);
-        auto place = [dialog](HWND control) {
-            RECT r;
-            GetWindowRect(control, &r);
-            POINT tl {r.left, r.top};
-            ScreenToClient(dialog, &tl);
-            return RECT {tl.x, tl.y, tl.x + (r.right - r.left), tl.y + (r.bottom - r.top)};
-        };
+        auto place = [dialog](HWND control) { return test::placeIn(dialog, control); };
         button = place(GetDlgItem(dialog, IDOK));
-        buttonText = textOf(GetDlgItem(dialog, IDOK));
+        buttonText = test::textOf(GetDlgItem(dialog, IDOK));
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
             if (GetDlgCtrlID(c) != IDOK)
                 text = place(c);
         key(VK_ESCAPE);
     });
-    PostMessageW(main, WM_COMMAND, ID_HELP_ABOUT, 0);
-    user::pumpMessages();
+    chooseMenu(kAbout.popup, kAbout.item);
     using gdi::operator==;
     EXPECT_TRUE(client == (RECT {0, 0, 541, 286})) << client.right << " x " << client.bottom;
     EXPECT_TRUE(button == (RECT {441, 252, 529, 275}))
@@ -128,62 +117,84 @@ TEST_F(CommandsTest, TheAboutDialogIsLaidOutInDialogUnitsOfItsFont)
 
 TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
 {
-    std::vector<BoxSeen> seen = runWithBoxes(ID_GAME_EXIT, {VK_RETURN});
+    std::vector<BoxSeen> seen = runWithBoxes(kExit, {VK_RETURN});
     ASSERT_EQ(seen.size(), 1u);
     const BoxSeen& box = seen[0];
-    // Room for the icon, the text and the caption beside the desktop's close box; the OK button below.
+    // Desktops draw captions in DejaVu Sans Bold at 11 pixels, where this one is 133 pixels wide; the
+    // room beside it for the desktop's icon, caption buttons and margins (120 pixels) makes the box wider
+    // than its content does (24 + 32 + 12 + 104 + 24 pixels of margins, icon and text in the system
+    // font); margins of 24 around the 32-pixel icon and a 46-pixel strip for the OK button make its
+    // height.
     HDC hdc = CreateCompatibleDC(nullptr);
+    SIZE text {};
+    GetTextExtentPoint32W(hdc, u"Всего хорошего!", 15, &text);
+    LOGFONTW captionFont {};
+    captionFont.lfHeight = -11;
+    captionFont.lfWeight = FW_BOLD;
+    HFONT bold = CreateFontIndirectW(&captionFont);
+    HGDIOBJ old = SelectObject(hdc, bold);
     SIZE caption {};
     GetTextExtentPoint32W(hdc, u"Благодарим за игру!", 19, &caption);
+    SelectObject(hdc, old);
+    DeleteObject(bold);
     DeleteDC(hdc);
-    EXPECT_GE(box.client.right, caption.cx + 60);
-    EXPECT_LT(box.client.right, 400) << "a short text makes a small box";
-    EXPECT_LT(box.client.bottom, 200);
+    ASSERT_EQ(caption.cx, 133);
+    ASSERT_EQ(text.cx, 104);
+    EXPECT_EQ(box.client.right, 133 + 120);
+    EXPECT_EQ(box.client.bottom, 24 + 32 + 24 + 46);
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), u"ОК"), box.texts.end())
         << "the desktop's Cyrillic ОК, as on the About dialog's button";
 }
 
-TEST_F(CommandsTest, AboutThenEscapeShowsNothing)
+TEST_F(CommandsTest, EachWayOfAnsweringABoxEndsItAsItsButtonsSay)
 {
-    std::vector<BoxSeen> seen = runWithBoxes(ID_HELP_ABOUT, {VK_ESCAPE, VK_RETURN});
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].caption, u"Dialog");
-    EXPECT_TRUE(IsWindowEnabled(mainWnd()->m_hWnd));
-}
-
-TEST_F(CommandsTest, AboutClosedByItsCloseBoxShowsNothing)
-{
-    HWND main = mainWnd()->m_hWnd;
-    int boxes = 0;
-    m_display.setStarvationHandler([&] {
-        HWND box = openBox(main);
-        if (!box || boxes++ > 0)
-            return;
-        display::Event close;
-        close.type = display::EventType::Close;
-        close.window = user::desktop().find(box)->native;
-        m_display.push(close);
-    });
-    PostMessageW(main, WM_COMMAND, ID_HELP_ABOUT, 0);
-    user::pumpMessages();
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(openBox(main), nullptr);
-}
-
-TEST_F(CommandsTest, ExitSaysGoodbyeThenEndsWithExitCodeZero)
-{
-    std::vector<BoxSeen> seen = runWithBoxes(ID_GAME_EXIT, {VK_SPACE});
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].caption, u"Благодарим за игру!");
-    EXPECT_NE(std::find(seen[0].texts.begin(), seen[0].texts.end(), u"Всего хорошего!"), seen[0].texts.end());
-    EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the main window and its object are gone";
-    EXPECT_TRUE(user::desktop().topLevels().empty());
-    EXPECT_EQ(theApp.Run(), 0);
-}
-
-TEST_F(CommandsTest, EscapeAlsoClosesTheFarewellBox)
-{
-    std::vector<BoxSeen> seen = runWithBoxes(ID_GAME_EXIT, {VK_ESCAPE});
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    struct Case {
+        const char* what;
+        MenuItem command;
+        std::vector<UINT> answers;
+        std::vector<std::u16string> captions; // of the boxes seen, in order
+        std::u16string firstText; // a text the first box shows
+        bool programEnds;
+    } cases[] = {
+        {"About, ОК by Enter: the answer box, closed by Enter", kAbout, {VK_RETURN, VK_RETURN},
+            {u"Dialog", u"Пользователь выбрал:"}, u"ОК", false},
+        {"About, ОК by Enter: the answer box, closed by Esc", kAbout, {VK_RETURN, VK_ESCAPE},
+            {u"Dialog", u"Пользователь выбрал:"}, u"ОК", false},
+        {"About, Esc: nothing more", kAbout, {VK_ESCAPE, VK_RETURN}, {u"Dialog"}, u"ОК", false},
+        {"About, its close box: nothing more", kAbout, {kCloseBox, VK_RETURN}, {u"Dialog"}, u"ОК", false},
+        {"Exit, Space on ОК", kExit, {VK_SPACE}, {u"Благодарим за игру!"}, u"Всего хорошего!", true},
+        {"Exit, Enter", kExit, {VK_RETURN}, {u"Благодарим за игру!"}, u"Всего хорошего!", true},
+        {"Exit, Esc: a box with OK alone", kExit, {VK_ESCAPE}, {u"Благодарим за игру!"}, u"Всего хорошего!",
+            true},
+        {"Exit, its close box", kExit, {kCloseBox}, {u"Благодарим за игру!"}, u"Всего хорошего!", true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from a freshly started program.
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        std::vector<BoxSeen> seen = runWithBoxes(c.command, c.answers);
+        std::vector<std::u16string> captions;
+        for (const BoxSeen& box : seen)
+            captions.push_back(box.caption);
+        EXPECT_EQ(captions, c.captions);
+        if (!seen.empty()) {
+            EXPECT_NE(
+                std::find(seen[0].texts.begin(), seen[0].texts.end(), c.firstText), seen[0].texts.end());
+        }
+        if (c.programEnds) {
+            EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the main window and its object are gone";
+            EXPECT_TRUE(user::desktop().topLevels().empty());
+            EXPECT_EQ(theApp.Run(), 0);
+        } else {
+            ASSERT_NE(AfxGetMainWnd(), nullptr);
+            EXPECT_EQ(test::openBoxOver(mainWnd()->m_hWnd), nullptr);
+            EXPECT_TRUE(IsWindowEnabled(mainWnd()->m_hWnd));
+            EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "the main window has the focus back";
+        }
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The real program on the memory display: the application object starts as it does at run time, and
-// the test plays through the window system's input path.
+// the test plays through the window system's input path, as the player does: clicks on the menu bar and
+// its items, presses of the mouse on the panel's controls, key presses.
 
 #include "Button.h"
 #include "Desktop.h"
@@ -12,15 +13,32 @@
 #include "Menu.h"
 #include "MenuGeometry.h"
 #include "MyApp.h"
+#include "PixelAssert.h"
+#include "PlayerInput.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "Tank.h"
+#include "WindowQueries.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Positions and texts print as a reader of the game's rules would write them.
+inline void PrintTo(const CPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+inline void PrintTo(const CString& s, std::ostream* os)
+{
+    ::testing::internal::UniversalPrint(s.str(), os);
+}
 
 class GameTest : public ::testing::Test {
 protected:
+    static constexpr std::uint32_t kBackground = 0xFFFFFF; // the window colour the playfield shows
+
     void SetUp() override
     {
         user::initialize(m_display);
@@ -30,90 +48,124 @@ protected:
 
     void TearDown() override
     {
+        stopRecordingPaints();
         if (CWnd* main = AfxGetMainWnd())
             main->DestroyWindow();
         user::shutdown();
     }
 
     CMainWnd* mainWnd() { return static_cast<CMainWnd*>(AfxGetMainWnd()); }
-    display::WindowId native() { return user::desktop().find(mainWnd()->m_hWnd)->native; }
+    user::Window* mainWindow() { return user::desktop().find(mainWnd()->m_hWnd); }
+    display::WindowId native() { return mainWindow()->native; }
 
-    // The main window's client area as the player sees it, in client coordinates.
-    std::uint32_t clientPixel(int x, int y)
+    // The main window's client area on its surface and on its screen image.
+    RECT clientArea()
     {
-        POINT origin = user::clientOriginOnSurface(*user::desktop().find(mainWnd()->m_hWnd));
-        return m_display.screen(native()).pixel(origin.x + x, origin.y + y);
-    }
-
-    void key(UINT vk, std::uint16_t modifiers = 0)
-    {
-        display::Event e;
-        e.type = display::EventType::KeyDown;
-        e.virtualKey = static_cast<std::uint16_t>(vk);
-        e.modifiers = modifiers;
-        e.time = m_display.now();
-        m_display.push(e);
-        e.type = display::EventType::KeyUp;
-        m_display.push(e);
-    }
-
-    // Starts a game the way the start button does: a new tank, the running flag, an immediate repaint.
-    void startGame()
-    {
-        CMainWnd* w = mainWnd();
-        CRect clientRect;
-        w->GetClientRect(&clientRect);
-        {
-            CClientDC dc(w);
-            delete w->m_tank;
-            w->m_tank = MakeTank(clientRect, dc);
-        }
-        w->m_gameRunning = 1;
-        w->Invalidate(TRUE);
-        w->UpdateWindow();
-        user::pumpMessages();
-    }
-
-    // What the player sees is the background everywhere but for an exact copy of the picture at pos.
-    ::testing::AssertionResult showsOnly(int pictureId, CPoint pos)
-    {
-        HBITMAP picture = gdi::loadBitmap(user::findResource(user::RT_BITMAP, pictureId));
-        const gdi::Surface* image = gdi::bitmapSurface(picture);
+        POINT origin = user::clientOriginOnSurface(*mainWindow());
         CRect client;
         mainWnd()->GetClientRect(&client);
-        int wrong = 0;
-        std::ostringstream first;
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < client.right; ++x) {
-                int px = x - pos.x;
-                int py = y - pos.y;
-                bool inside = image && px >= 0 && py >= 0 && px < image->width() && py < image->height();
-                std::uint32_t expected = inside ? image->pixel(px, py) : 0xFFFFFFu;
-                std::uint32_t actual = clientPixel(x, y);
-                if (actual != expected && wrong++ == 0)
-                    first << "first difference at (" << x << ", " << y << "): expected " << std::hex
-                          << expected << ", got " << actual;
+        return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    }
+
+    // The client area as the player sees it: what the display was last given.
+    display::Image clientImage() { return test::crop(m_display.screen(native()), clientArea()); }
+    // The client area as the window has drawn it so far, shown or not.
+    display::Image drawnClientImage()
+    {
+        return test::crop(test::toImage(*mainWindow()->surface), clientArea());
+    }
+
+    // For the message of a failed check: the client area as the player sees it, saved, and where.
+    std::string savedClient()
+    {
+        std::filesystem::path path = test::savePng(clientImage(), "client");
+        return "\n  seen: " + (path.empty() ? std::string("(not written)") : path.string());
+    }
+
+    std::uint32_t clientPixel(int x, int y)
+    {
+        RECT area = clientArea();
+        return m_display.screen(native()).pixel(area.left + x, area.top + y);
+    }
+
+    // The playfield as the game's rules say it looks: the background everywhere, with an exact copy of
+    // the picture (none for 0) at pos.
+    display::Image playfield(int pictureId, CPoint pos)
+    {
+        CRect client;
+        mainWnd()->GetClientRect(&client);
+        display::Image expected;
+        expected.width = client.right;
+        expected.height = client.bottom;
+        expected.pixels.assign(
+            static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom), kBackground);
+        if (pictureId == 0)
+            return expected;
+        HBITMAP picture = gdi::loadBitmap(user::findResource(user::RT_BITMAP, pictureId));
+        const gdi::Surface* image = gdi::bitmapSurface(picture);
+        for (int py = 0; image && py < image->height(); ++py) {
+            for (int px = 0; px < image->width(); ++px) {
+                int x = pos.x + px;
+                int y = pos.y + py;
+                if (x >= 0 && y >= 0 && x < expected.width && y < expected.height)
+                    expected.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(expected.width)
+                        + static_cast<std::size_t>(x)]
+                        = image->pixel(px, py);
             }
         }
         DeleteObject(picture);
-        if (wrong == 0)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << wrong << " pixels differ; " << first.str();
+        return expected;
     }
 
-    // A move as a matching key makes it: the pending move set, then the paint procedure called.
-    void move(int direction)
+    // What the player sees is the background everywhere but for an exact copy of the picture at pos. On
+    // failure both images are saved and named.
+    ::testing::AssertionResult showsOnly(int pictureId, CPoint pos)
     {
-        mainWnd()->m_tank->m_movePending = 1;
-        mainWnd()->m_tank->m_direction = direction;
-        mainWnd()->OnPaint();
+        return test::sameImage(clientImage(), playfield(pictureId, pos), "playfield");
+    }
+    ::testing::AssertionResult showsOnly(const display::Image& seen, int pictureId, CPoint pos)
+    {
+        return test::sameImage(seen, playfield(pictureId, pos), "playfield");
+    }
+
+    // A key pressed and released, as events that wait until something pumps the queue.
+    void key(UINT vk, std::uint16_t modifiers = 0)
+    {
+        test::queueKey(m_display, static_cast<std::uint16_t>(vk), modifiers, m_display.now());
+    }
+
+    // A key pressed and released, with the text it types, handled at once.
+    void press(UINT vk, std::uint16_t modifiers = 0, std::u16string text = {})
+    {
+        m_display.keyDown(static_cast<std::uint16_t>(vk), 0, false, false, modifiers);
+        if (!text.empty())
+            m_display.text(text);
+        m_display.keyUp(static_cast<std::uint16_t>(vk), 0, false, false, modifiers);
         user::pumpMessages();
     }
+
+    // The key a new game binds to the direction.
+    static UINT defaultKey(int direction)
+    {
+        switch (direction) {
+        case DirLeft:
+            return 'A';
+        case DirDown:
+            return 'S';
+        case DirRight:
+            return 'D';
+        default:
+            return 'W';
+        }
+    }
+
+    // A move as the player makes it with the keys a new game binds.
+    void move(int direction) { press(defaultKey(direction)); }
 
     // The mouse as the player uses it, at client coordinates of the main window.
     void clickClient(int x, int y, int clicks = 1)
     {
-        POINT origin = user::clientOriginOnSurface(*user::desktop().find(mainWnd()->m_hWnd));
+        POINT origin = user::clientOriginOnSurface(*mainWindow());
         for (int i = 0; i < clicks; ++i) {
             m_display.mouseDown(native(), origin.x + x, origin.y + y);
             m_display.mouseUp(native(), origin.x + x, origin.y + y);
@@ -128,46 +180,136 @@ protected:
         return {p.x + x, p.y + y};
     }
 
+    // A point of the playfield (client coordinates) on the screen.
+    display::Point playfieldOnScreen(int x, int y)
+    {
+        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        return onScreen(origin.x + x, origin.y + y);
+    }
+
     // Chooses an item of a popup of the menu bar with the pointer: its title, then the item in the popup
     // window that opens under it.
     void chooseMenu(int popup, int item)
     {
-        user::Window* w = user::desktop().find(mainWnd()->m_hWnd);
+        user::Window* w = mainWindow();
         user::layoutMenuBar(*w);
         RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
-        int x = title.left + 10;
-        m_display.pointerDown(onScreen(x, 10));
-        m_display.pointerUp(onScreen(x, 10));
-        int y = test::menu::barItemY(item);
-        m_display.pointerMove(onScreen(x + 30, y));
-        m_display.pointerDown(onScreen(x + 30, y));
-        m_display.pointerUp(onScreen(x + 30, y));
+        test::menu::chooseItem(m_display, onScreen(0, 0), item, title.left);
         // A grayed item leaves the menu open: a click on empty playfield closes it (and is harmless
         // when the menu has already gone).
-        POINT origin = user::clientOriginOnSurface(*w);
         m_display.advance(1000);
-        m_display.pointerDown(onScreen(origin.x + 700, origin.y + 100));
-        m_display.pointerUp(onScreen(origin.x + 700, origin.y + 100));
+        m_display.pointerDown(playfieldOnScreen(700, 100));
+        m_display.pointerUp(playfieldOnScreen(700, 100));
         m_display.advance(1000);
         user::pumpMessages();
+    }
+
+    // Whether an item of the "Файл" popup is grayed (0 or MF_GRAYED), as the menu holds it now: read
+    // without opening the popup, whose update rules would set it again.
+    UINT fileItemGrayed(int position)
+    {
+        HMENU file = GetSubMenu(GetMenu(mainWnd()->m_hWnd), 0);
+        return GetMenuState(file, static_cast<UINT>(position), MF_BYPOSITION) & MF_GRAYED;
+    }
+
+    // The setup panel's controls, found as the player finds them: where they show.
+    HWND control(int id) { return GetDlgItem(mainWnd()->m_hWnd, id); }
+    std::u16string textOfControl(int id) { return test::textOf(control(id)); }
+
+    // Where a control's centre is, in client coordinates.
+    POINT centreOf(int id)
+    {
+        RECT r;
+        GetWindowRect(control(id), &r);
+        POINT p {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(mainWnd()->m_hWnd, &p);
+        return p;
+    }
+
+    void clickControl(int id, int clicks = 1)
+    {
+        POINT p = centreOf(id);
+        clickClient(p.x, p.y, clicks);
+        user::pumpMessages();
+    }
+
+    // Right-clicks a key box and chooses an item of its context menu with the pointer: Отменить 0,
+    // Вырезать 2, Копировать 3, Вставить 4, Удалить 5, Выделить все 7 (1 and 6 are separators).
+    void contextMenu(int id, int item)
+    {
+        POINT p = centreOf(id);
+        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
+        m_display.pointerDown(at, display::MouseButton::Right);
+        m_display.pointerUp(at, display::MouseButton::Right);
+        // The popup window opens at the point, moved up only where it would run off the screen: six
+        // items and two separators.
+        using test::menu::kItemHeight;
+        using test::menu::kSeparatorHeight;
+        auto rows = {kItemHeight, kSeparatorHeight, kItemHeight, kItemHeight, kItemHeight, kItemHeight,
+            kSeparatorHeight, kItemHeight};
+        display::Rect screen = m_display.workArea();
+        int top = std::min(at.y, screen.y + screen.height - test::menu::popupHeight(rows));
+        display::Point choice {at.x + 40, top + test::menu::itemY(rows, item)};
+        m_display.pointerMove(choice);
+        m_display.pointerDown(choice);
+        m_display.pointerUp(choice);
+        m_display.advance(1000);
+        user::pumpMessages();
+    }
+
+    // Captures a key in a key box and adopts it with the box's direction button.
+    void bind(int box, int button, UINT vk, std::u16string typed = {})
+    {
+        clickControl(box);
+        press(vk, 0, typed);
+        clickControl(button);
+        m_display.advance(1000);
     }
 
     // A new game from the menu, then the start button, as the player starts one.
     void playFromMenu()
     {
         chooseMenu(0, 0);
-        clickClient(530, 480);
-        user::pumpMessages();
+        clickControl(IDC_START_BUTTON);
     }
 
-    void press(UINT vk, std::uint16_t modifiers = 0, std::u16string text = {})
+    // From now on each WM_PAINT the main window's procedure receives is counted, and what its client area
+    // holds when the paint returns is kept in m_paints (emptied by each call).
+    void recordPaints()
     {
-        m_display.keyDown(static_cast<std::uint16_t>(vk), 0, false, false, modifiers);
-        if (!text.empty())
-            m_display.text(text);
-        m_display.keyUp(static_cast<std::uint16_t>(vk), 0, false, false, modifiers);
-        user::pumpMessages();
+        m_paints.clear();
+        if (s_recording)
+            return;
+        s_recording = this;
+        s_recordedProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            mainWnd()->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GameTest::recordingProc)));
+    }
+    void stopRecordingPaints()
+    {
+        if (!s_recording)
+            return;
+        if (CWnd* main = AfxGetMainWnd())
+            SetWindowLongPtrW(main->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_recordedProc));
+        s_recording = nullptr;
     }
 
     display::MemoryDisplay m_display;
+    std::vector<display::Image> m_paints;
+
+private:
+    static LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        WNDPROC proc = s_recordedProc;
+        GameTest* self = s_recording;
+        if (message == WM_NCDESTROY)
+            s_recording = nullptr;
+        LRESULT result = CallWindowProcW(proc, hwnd, message, wParam, lParam);
+        if (message == WM_PAINT && self && s_recording)
+            self->m_paints.push_back(self->drawnClientImage());
+        return result;
+    }
+
+    static inline GameTest* s_recording = nullptr;
+    static inline WNDPROC s_recordedProc = nullptr;
 };

@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Event { NewGame, Start, EndGame, About, NewGameCommand, EndGameCommand };
+enum class Event { NewGame, Start, EndGame, About, NewGameCommand, EndGameCommand, CaptureQ, MoveRight };
 
 struct State {
     const char* name;
@@ -19,6 +19,10 @@ constexpr State kEnded {"ended", 1, 0, 0, false, true};
 struct Transition {
     std::vector<Event> path; // from start-up
     State expected;
+    // What the player sees besides: the tank while a game runs, the left key box while the panel shows.
+    CPoint tank {340, 410};
+    int picture = IDB_TANK_UP;
+    std::u16string leftBox = u"A";
 };
 
 } // namespace
@@ -32,7 +36,7 @@ protected:
             chooseMenu(0, 0);
             break;
         case Event::Start:
-            clickClient(530, 480);
+            clickControl(IDC_START_BUTTON);
             break;
         case Event::EndGame:
             chooseMenu(0, 1);
@@ -51,12 +55,20 @@ protected:
         case Event::EndGameCommand:
             mainWnd()->SendMessage(WM_COMMAND, ID_GAME_END, 0);
             break;
+        case Event::CaptureQ: // into the left box, without its button
+            clickControl(IDC_LEFT_KEY);
+            press('Q', 0, u"q");
+            break;
+        case Event::MoveRight:
+            press('D', 0, u"d");
+            break;
         }
         user::pumpMessages();
     }
 
-    void expectState(const State& s, const std::string& where)
+    void expectState(const Transition& t, const test::menu::Way& way, const std::string& where)
     {
+        const State& s = t.expected;
         CMainWnd* w = mainWnd();
         EXPECT_EQ(w->m_newGameEnabled, s.newGameEnabled) << where;
         EXPECT_EQ(w->m_endGameEnabled, s.endGameEnabled) << where;
@@ -64,30 +76,25 @@ protected:
         bool panel = w->m_startButton && w->m_startButton->IsWindowVisible();
         EXPECT_EQ(panel, s.panelVisible) << where;
         EXPECT_EQ(w->m_tank != nullptr, s.tank) << where;
-        // The items as the player sees them when the popup opens.
-        HMENU file = GetSubMenu(w->m_menu.m_hMenu, 0);
+        // Before the menu is opened and closed: a key's release after the menu has closed reaches the
+        // box with the focus.
+        if (s.panelVisible) {
+            EXPECT_EQ(textOfControl(IDC_LEFT_KEY), t.leftBox) << where;
+        }
+        // The items as the game left them, before a popup's update rules could set them again.
+        EXPECT_EQ(fileItemGrayed(0), s.newGameEnabled ? 0u : MF_GRAYED) << where << ": Новая игра, held";
+        EXPECT_EQ(fileItemGrayed(1), s.endGameEnabled ? 0u : MF_GRAYED) << where << ": Закончить игру, held";
+        // The items as the player sees them when the popup opens, opened and closed in one of the ways
+        // the player has.
         std::vector<UINT> grayed;
-        m_display.setStarvationHandler([&] {
-            if (!grayed.empty())
-                return;
-            grayed = {GetMenuState(file, 0, MF_BYPOSITION) & MF_GRAYED,
-                GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED};
-            m_display.keyDown(VK_ESCAPE);
-            m_display.keyUp(VK_ESCAPE);
-            m_display.keyDown(VK_ESCAPE);
-            m_display.keyUp(VK_ESCAPE);
+        test::menu::lookIntoFirstPopup(m_display, onScreen(0, 0), playfieldOnScreen(700, 100), way, [&] {
+            grayed = {fileItemGrayed(0), fileItemGrayed(1)};
         });
-        m_display.keyDown(VK_F10);
-        m_display.keyUp(VK_F10);
-        m_display.keyDown(VK_DOWN);
-        m_display.keyUp(VK_DOWN);
-        user::pumpMessages();
-        m_display.setStarvationHandler(nullptr);
         ASSERT_EQ(grayed.size(), 2u) << where;
         EXPECT_EQ(grayed[0], s.newGameEnabled ? 0u : MF_GRAYED) << where << ": Новая игра";
         EXPECT_EQ(grayed[1], s.endGameEnabled ? 0u : MF_GRAYED) << where << ": Закончить игру";
         if (s.gameRunning) {
-            EXPECT_TRUE(showsOnly(IDB_TANK_UP, w->m_tank->m_position)) << where;
+            EXPECT_TRUE(showsOnly(t.picture, t.tank)) << where;
         } else if (!s.panelVisible) {
             EXPECT_TRUE(showsOnly(0, {0, 0})) << where << ": no tank is drawn";
         }
@@ -96,25 +103,30 @@ protected:
 
 TEST_F(GameStateTest, TheCycleOfStates)
 {
+    using enum Event;
     const Transition table[] = {
         {{}, kIdle},
-        {{Event::NewGame}, kSetup},
-        {{Event::NewGame, Event::Start}, kRunning},
-        {{Event::NewGame, Event::Start, Event::EndGame}, kEnded},
-        {{Event::NewGame, Event::Start, Event::EndGame, Event::NewGame}, kSetup},
-        {{Event::NewGame, Event::Start, Event::EndGame, Event::NewGame, Event::Start}, kRunning},
+        {{NewGame}, kSetup},
+        {{NewGame, Start}, kRunning},
+        {{NewGame, Start, EndGame}, kEnded},
+        {{NewGame, Start, EndGame, NewGame}, kSetup},
+        {{NewGame, Start, EndGame, NewGame, Start}, kRunning},
         // About changes nothing, in any state.
-        {{Event::About}, kIdle},
-        {{Event::NewGame, Event::About}, kSetup},
-        {{Event::NewGame, Event::Start, Event::About}, kRunning},
-        // Grayed commands cannot run, whether chosen from the menu or sent straight to the window.
-        {{Event::EndGame}, kIdle},
-        {{Event::EndGameCommand}, kIdle},
-        {{Event::NewGame, Event::NewGame}, kSetup},
-        {{Event::NewGame, Event::NewGameCommand}, kSetup},
-        {{Event::NewGame, Event::EndGameCommand}, kSetup},
-        {{Event::NewGame, Event::Start, Event::NewGameCommand}, kRunning},
-        {{Event::NewGame, Event::Start, Event::EndGame, Event::EndGameCommand}, kEnded},
+        {{About}, kIdle},
+        {{NewGame, About}, kSetup},
+        {{NewGame, Start, About}, kRunning},
+        // Grayed commands cannot run, whether chosen from the menu or sent straight to the window. Each
+        // is tried where running it would show: "Закончить игру" during setup would enable "Новая
+        // игра"; "Новая игра" would bring back the panel with the default keys and a new tank. (In idle
+        // and ended, "Закончить игру" would set what is already set: nothing could show it.)
+        {{NewGame, EndGame}, kSetup},
+        {{NewGame, EndGameCommand}, kSetup},
+        {{NewGame, Start, EndGame, NewGame, EndGame}, kSetup},
+        {{NewGame, Start, EndGame, NewGame, EndGameCommand}, kSetup},
+        {{NewGame, CaptureQ, NewGame}, kSetup, {}, 0, u"Q"},
+        {{NewGame, CaptureQ, NewGameCommand}, kSetup, {}, 0, u"Q"},
+        {{NewGame, Start, MoveRight, NewGame}, kRunning, {350, 410}, IDB_TANK_RIGHT},
+        {{NewGame, Start, MoveRight, NewGameCommand}, kRunning, {350, 410}, IDB_TANK_RIGHT},
     };
     for (std::size_t i = 0; i < std::size(table); ++i) {
         // Each path starts from a freshly started program.
@@ -124,15 +136,17 @@ TEST_F(GameStateTest, TheCycleOfStates)
         }
         for (Event e : table[i].path)
             apply(e);
-        expectState(table[i].expected, "path " + std::to_string(i) + " to " + table[i].expected.name);
+        const test::menu::Way& way = test::menu::kWays[i % std::size(test::menu::kWays)];
+        expectState(table[i], way,
+            "path " + std::to_string(i) + " to " + table[i].expected.name + ", menu by " + way.name);
     }
 }
 
 TEST_F(GameStateTest, ASecondGameHasTheDefaultKeysAndANewTankAtTheStart)
 {
     apply(Event::NewGame);
+    bind(IDC_LEFT_KEY, IDC_LEFT_BUTTON, 'Q', u"q");
     apply(Event::Start);
-    mainWnd()->m_keys[0] = _T("Q");
     press('D');
     Tank* first = mainWnd()->m_tank;
     apply(Event::EndGame);
@@ -143,8 +157,13 @@ TEST_F(GameStateTest, ASecondGameHasTheDefaultKeysAndANewTankAtTheStart)
     EXPECT_EQ(w->m_keys[1], _T("S"));
     EXPECT_EQ(w->m_keys[2], _T("D"));
     EXPECT_EQ(w->m_keys[3], _T("W"));
+    EXPECT_EQ(textOfControl(IDC_LEFT_KEY), u"A");
     EXPECT_EQ(w->m_tank->m_position, CPoint(340, 420));
     EXPECT_EQ(w->m_tank->m_direction, DirUp);
     apply(Event::Start);
     EXPECT_TRUE(showsOnly(IDB_TANK_UP, {340, 410}));
+    press('Q');
+    EXPECT_TRUE(showsOnly(IDB_TANK_UP, {340, 410})) << "Q is not bound in the second game";
+    press('A');
+    EXPECT_TRUE(showsOnly(IDB_TANK_LEFT, {330, 410})) << "A is again";
 }

@@ -63,35 +63,67 @@ TEST_F(KeyboardTest, HoldingAKeyTravelsTenPixelsPerRepeatUntilTheEdge)
     EXPECT_TRUE(showsOnly(IDB_TANK_LEFT, {0, 410}));
 }
 
-TEST_F(KeyboardTest, BindingsAreTestedEachIndependently)
+TEST_F(KeyboardTest, AKeyBoundTwiceMovesTheTankTwiceEachWithItsOwnRepaint)
 {
-    playFromMenu();
-    CMainWnd* w = mainWnd();
-    w->m_keys[3] = _T("A"); // left and up both on A
-    int paints = 0;
+    chooseMenu(0, 0);
+    bind(IDC_UP_KEY, IDC_UP_BUTTON, 'A', u"a"); // left and up both on A
+    clickControl(IDC_START_BUTTON);
+    ASSERT_EQ(tankAt(), CPoint(340, 410));
+    recordPaints();
     press('A', 0, u"a");
     EXPECT_EQ(tankAt(), CPoint(330, 400)) << "left, then up";
     EXPECT_TRUE(showsOnly(IDB_TANK_UP, {330, 400}));
-    (void)paints;
+    ASSERT_EQ(m_paints.size(), 2u) << "one repaint for each binding the key matched";
+    EXPECT_TRUE(showsOnly(m_paints[0], IDB_TANK_LEFT, {330, 410})) << "the first repaint: left only";
+    EXPECT_TRUE(showsOnly(m_paints[1], IDB_TANK_UP, {330, 400})) << "the second: then up";
 
+    recordPaints();
+    press('D', 0, u"d");
+    ASSERT_EQ(m_paints.size(), 1u) << "a key bound once repaints once";
+    EXPECT_TRUE(showsOnly(m_paints[0], IDB_TANK_RIGHT, {340, 400}));
+    recordPaints();
+    press('X', 0, u"x");
+    EXPECT_TRUE(m_paints.empty()) << "an unbound key paints nothing";
+}
+
+TEST_F(KeyboardTest, OnlyABindingOfExactlyTheKeysTextMatches)
+{
+    // The left box is given its text as the player can give it: a captured key, or its context menu
+    // (emptied, then a pasted text); its button makes it the left binding.
     struct Case {
-        CString binding;
+        const char* what;
+        UINT captured; // 0: emptied and pasted instead
+        std::u16string pasted;
         UINT key;
         bool moves;
     } cases[] = {
-        {CString(), 'A', false},
-        {CString(_T("AB")), 'A', false},
-        {CString(_T("%")), VK_LEFT, true},
-        {CString(_T("p")), 0x70, true},
-        {CString(_T("a")), 'A', false},
+        {"an empty binding", 0, u"", 'A', false},
+        {"two characters", 0, u"AB", 'A', false},
+        {"the left arrow's text", VK_LEFT, u"", VK_LEFT, true},
+        {"F1's text", 0x70, u"", 0x70, true},
+        {"a small letter: keys give capitals", 0, u"a", 'A', false},
     };
     for (const Case& c : cases) {
-        for (CString& k : w->m_keys)
-            k = CString();
-        w->m_keys[0] = c.binding;
-        CPoint before = tankAt();
+        SCOPED_TRACE(c.what);
+        if (mainWnd()->m_gameRunning)
+            chooseMenu(0, 1); // Закончить игру
+        chooseMenu(0, 0);
+        if (c.captured) {
+            clickControl(IDC_LEFT_KEY);
+            press(c.captured);
+        } else {
+            contextMenu(IDC_LEFT_KEY, 7); // Выделить все
+            contextMenu(IDC_LEFT_KEY, 5); // Удалить
+            if (!c.pasted.empty()) {
+                m_display.setClipboardText(c.pasted);
+                contextMenu(IDC_LEFT_KEY, 4); // Вставить
+            }
+        }
+        clickControl(IDC_LEFT_BUTTON);
+        clickControl(IDC_START_BUTTON);
+        ASSERT_EQ(tankAt(), CPoint(340, 410));
         press(c.key);
-        EXPECT_EQ(tankAt() != before, c.moves) << "key " << c.key;
+        EXPECT_EQ(tankAt(), c.moves ? CPoint(330, 410) : CPoint(340, 410)) << "key " << c.key;
     }
 }
 
@@ -142,13 +174,7 @@ TEST_F(KeyboardTest, KeysPressedWhileMinimisedMoveNothingAndRestoringGivesThemBa
     user::pumpMessages();
     EXPECT_EQ(GetFocus(), nullptr);
     press('D', 0, u"d"); // at the desktop's keyboard focus, which the iconified window lost
-    display::Event e;
-    e.type = display::EventType::KeyDown;
-    e.window = native();
-    e.virtualKey = 'D';
-    m_display.push(e); // one the display still addresses to the iconified window
-    e.type = display::EventType::KeyUp;
-    m_display.push(e);
+    test::queueKey(m_display, 'D', 0, m_display.now(), native()); // one the display still addresses to it
     user::pumpMessages();
     EXPECT_EQ(tankAt(), CPoint(340, 410)) << "a minimised window's empty client area moves nothing";
 

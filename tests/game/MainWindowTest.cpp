@@ -46,30 +46,26 @@ TEST_F(GameTest, StartsWithItsTitleMenuBarAndFieldsInPlace)
         EXPECT_TRUE(binding.IsEmpty());
     EXPECT_EQ(GetFocus(), w->m_hWnd);
 
-    // The playfield is the window colour, white, everywhere.
-    for (auto [x, y] : {std::pair {0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}})
-        EXPECT_EQ(clientPixel(x, y), 0xFFFFFFu) << x << "," << y;
+    EXPECT_TRUE(showsOnly(0, {0, 0})) << "the playfield is the window colour, white, everywhere";
 }
 
 TEST_F(GameTest, FileMenuShowsNewGameEnabledAndEndGameGrayed)
 {
     HMENU file = GetSubMenu(mainWnd()->m_menu.m_hMenu, 0);
-    std::vector<std::pair<std::u16string, UINT>> items;
-    m_display.setStarvationHandler([&] {
-        if (!items.empty())
-            return;
-        for (int i = 0; i < GetMenuItemCount(file); ++i)
-            items.emplace_back(
-                menuText(file, i), GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
-        key(VK_ESCAPE);
-        key(VK_ESCAPE);
-    });
-    key(VK_F10);
-    key(VK_RETURN);
-    user::pumpMessages();
     std::vector<std::pair<std::u16string, UINT>> expected {
         {u"Новая игра", 0}, {u"Закончить игру", MF_GRAYED}, {u"Выход", 0}};
-    EXPECT_EQ(items, expected);
+    for (const test::menu::Way& way : test::menu::kWays) {
+        SCOPED_TRACE(way.name);
+        std::vector<std::pair<std::u16string, UINT>> items;
+        test::menu::lookIntoFirstPopup(m_display, onScreen(0, 0), playfieldOnScreen(700, 100), way, [&] {
+            for (int i = 0; i < GetMenuItemCount(file); ++i)
+                items.emplace_back(
+                    menuText(file, i), GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
+        });
+        EXPECT_EQ(items, expected);
+        EXPECT_EQ(user::desktop().tracker, nullptr) << "the menu is closed";
+        EXPECT_EQ(mainWnd()->m_tank, nullptr) << "nothing was chosen";
+    }
     EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(ID_GAME_NEW));
     EXPECT_EQ(GetMenuItemID(file, 1), static_cast<UINT>(ID_GAME_END));
     EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(ID_GAME_EXIT));
@@ -105,13 +101,12 @@ TEST_F(GameTest, ResizingRepaintsTheWholeClientArea)
     PatBlt(hdc, 0, 0, 800, 600, BLACKNESS);
     ReleaseDC(w->m_hWnd, hdc);
     user::pumpMessages();
-    ASSERT_EQ(clientPixel(10, 10), 0u);
+    ASSERT_EQ(clientPixel(10, 10), 0u) << savedClient();
     display::Size size = m_display.size(native());
     m_display.resize(native(), size.width - 100, size.height - 50);
     user::pumpMessages();
     CRect client;
     w->GetClientRect(&client);
     EXPECT_EQ(client, CRect(0, 0, 700, 550));
-    for (auto [x, y] : {std::pair {0, 0}, {699, 0}, {0, 549}, {699, 549}, {350, 275}})
-        EXPECT_EQ(clientPixel(x, y), 0xFFFFFFu) << x << "," << y;
+    EXPECT_TRUE(showsOnly(0, {0, 0})) << "white everywhere";
 }

@@ -2,7 +2,7 @@
 
 TEST_F(GameTest, TheFirstPaintOfARunningGameStepsUpAndDrawsTheTank)
 {
-    startGame();
+    playFromMenu();
     Tank* tank = mainWnd()->m_tank;
     EXPECT_EQ(tank->m_position, CPoint(340, 410));
     EXPECT_EQ(tank->m_movePending, 0);
@@ -12,7 +12,7 @@ TEST_F(GameTest, TheFirstPaintOfARunningGameStepsUpAndDrawsTheTank)
 
 TEST_F(GameTest, EachMoveShowsItsPictureAtTheNewPlaceWithTheOldPlaceClear)
 {
-    startGame();
+    playFromMenu();
     struct Case {
         int direction;
         int picture;
@@ -32,9 +32,11 @@ TEST_F(GameTest, EachMoveShowsItsPictureAtTheNewPlaceWithTheOldPlaceClear)
 
 TEST_F(GameTest, NoTankIsDrawnWhileNoGameRunsEvenWhenOneExists)
 {
-    startGame();
-    mainWnd()->m_gameRunning = 0;
-    mainWnd()->Invalidate(TRUE);
+    playFromMenu();
+    chooseMenu(0, 1); // Закончить игру
+    ASSERT_NE(mainWnd()->m_tank, nullptr);
+    // A repaint of the whole playfield, as uncovering the window asks for.
+    InvalidateRect(mainWnd()->m_hWnd, nullptr, TRUE);
     user::pumpMessages();
     EXPECT_TRUE(showsOnly(0, {0, 0}));
     move(DirLeft);
@@ -45,7 +47,7 @@ TEST_F(GameTest, NoTankIsDrawnWhileNoGameRunsEvenWhenOneExists)
 
 TEST_F(GameTest, APlainRepaintRedrawsTheTankInPlace)
 {
-    startGame();
+    playFromMenu();
     move(DirRight);
     CPoint at(350, 410);
     HWND hwnd = mainWnd()->m_hWnd;
@@ -79,7 +81,7 @@ TEST_F(GameTest, APlainRepaintRedrawsTheTankInPlace)
 
 TEST_F(GameTest, TravelStopsAtEveryEdge)
 {
-    startGame();
+    playFromMenu();
     for (int i = 0; i < 60; ++i)
         move(DirLeft);
     EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(0, 410));
@@ -96,22 +98,25 @@ TEST_F(GameTest, TravelStopsAtEveryEdge)
 
 TEST_F(GameTest, TenThousandMovesHoldTheSameNumberOfDrawingObjects)
 {
-    startGame();
+    playFromMenu();
     move(DirLeft);
     std::size_t afterFirst = gdi::liveObjectCount();
+    // The presses are queued in batches and handled together, as a fast typist's would be.
     const int directions[] = {DirLeft, DirDown, DirRight, DirUp};
     for (int i = 0; i < 10000; ++i) {
-        mainWnd()->m_tank->m_movePending = 1;
-        mainWnd()->m_tank->m_direction = directions[i % 4];
-        mainWnd()->OnPaint();
+        key(defaultKey(directions[i % 4]));
+        if (i % 500 == 499)
+            user::pumpMessages();
     }
     user::pumpMessages();
     EXPECT_EQ(gdi::liveObjectCount(), afterFirst);
+    // Each round of four is left, down, right, up: back where the first move left the tank.
+    EXPECT_TRUE(showsOnly(IDB_TANK_UP, {330, 410}));
 }
 
 TEST_F(GameTest, AMovePresentsWhatChangedNotTheWholeWindow)
 {
-    startGame();
+    playFromMenu();
     long long before = m_display.presentedPixels();
     move(DirLeft);
     long long presented = m_display.presentedPixels() - before;

@@ -1,24 +1,7 @@
 #include "Controls.h"
 #include "EditControl.h"
 #include "GameFixture.h"
-
-namespace {
-
-std::u16string textOf(HWND hwnd)
-{
-    char16_t buffer[64] = {};
-    GetWindowTextW(hwnd, buffer, 64);
-    return buffer;
-}
-
-std::u16string classOf(HWND hwnd)
-{
-    char16_t buffer[32] = {};
-    GetClassNameW(hwnd, buffer, 32);
-    return buffer;
-}
-
-} // namespace
+#include "Ink.h"
 
 class SetupPanelTest : public GameTest {
 protected:
@@ -28,48 +11,7 @@ protected:
         chooseMenu(0, 0);
     }
 
-    HWND control(int id) { return GetDlgItem(mainWnd()->m_hWnd, id); }
-    std::u16string box(int id) { return textOf(control(id)); }
-
-    // Where a control's centre is, in client coordinates.
-    POINT centreOf(int id)
-    {
-        RECT r;
-        GetWindowRect(control(id), &r);
-        POINT p {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ScreenToClient(mainWnd()->m_hWnd, &p);
-        return p;
-    }
-    void clickControl(int id, int clicks = 1)
-    {
-        POINT p = centreOf(id);
-        clickClient(p.x, p.y, clicks);
-        user::pumpMessages();
-    }
-
-    // Right-clicks a key box and chooses an item of its context menu with the pointer.
-    void contextMenu(int id, int item)
-    {
-        POINT p = centreOf(id);
-        POINT origin = user::clientOriginOnSurface(*user::desktop().find(mainWnd()->m_hWnd));
-        display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
-        m_display.pointerDown(at, display::MouseButton::Right);
-        m_display.pointerUp(at, display::MouseButton::Right);
-        // The popup window opens at the point, moved up only where it would run off the screen: six
-        // items and two separators.
-        using test::menu::kItemHeight;
-        using test::menu::kSeparatorHeight;
-        auto rows = {kItemHeight, kSeparatorHeight, kItemHeight, kItemHeight, kItemHeight, kItemHeight,
-            kSeparatorHeight, kItemHeight};
-        display::Rect screen = m_display.workArea();
-        int top = std::min(at.y, screen.y + screen.height - test::menu::popupHeight(rows));
-        display::Point choice {at.x + 40, top + test::menu::itemY(rows, item)};
-        m_display.pointerMove(choice);
-        m_display.pointerDown(choice);
-        m_display.pointerUp(choice);
-        m_display.advance(1000);
-        user::pumpMessages();
-    }
+    std::u16string box(int id) { return textOfControl(id); }
 };
 
 TEST_F(SetupPanelTest, NineControlsAtTheirPlacesWithTheDefaultKeys)
@@ -91,11 +33,12 @@ TEST_F(SetupPanelTest, NineControlsAtTheirPlacesWithTheDefaultKeys)
         {IDC_UP_KEY, u"EDIT", u"W", {360, 360, 420, 390}, 0x50800001},
         {IDC_START_BUTTON, u"BUTTON", u"Начать игру", {480, 450, 580, 510}, 0x50000001},
     };
+    display::Image seen = clientImage();
     for (const Row& r : rows) {
         HWND h = control(r.id);
         ASSERT_NE(h, nullptr) << r.id;
-        EXPECT_EQ(classOf(h), r.cls) << r.id;
-        EXPECT_EQ(textOf(h), r.text) << r.id;
+        EXPECT_EQ(test::classOf(h), r.cls) << r.id;
+        EXPECT_EQ(test::textOf(h), r.text) << r.id;
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), r.style) << r.id;
         RECT screen;
         GetWindowRect(h, &screen);
@@ -106,9 +49,14 @@ TEST_F(SetupPanelTest, NineControlsAtTheirPlacesWithTheDefaultKeys)
         EXPECT_EQ(screen.right - screen.left, r.rect.right - r.rect.left) << r.id;
         EXPECT_EQ(screen.bottom - screen.top, r.rect.bottom - r.rect.top) << r.id;
         EXPECT_TRUE(IsWindowVisible(h)) << r.id;
+        // Each control shows on the playfield where it stands, out to its edges: a button's face and
+        // border, a key box's border.
+        RECT ink = test::inkBounds(seen, kBackground, r.rect);
+        EXPECT_TRUE(gdi::operator==(ink, r.rect))
+            << r.id << ": drawn within " << ink.left << ", " << ink.top << " to " << ink.right << ", "
+            << ink.bottom << savedClient();
     }
-    // Something of each control shows on the playfield where it stands.
-    EXPECT_NE(clientPixel(330, 480), 0xFFFFFFu) << "a button face";
+    EXPECT_NE(clientPixel(330, 480), kBackground) << "a button face" << savedClient();
 }
 
 TEST_F(SetupPanelTest, ACapturedKeyBecomesTheBindingAndDrivesTheTank)
@@ -124,6 +72,52 @@ TEST_F(SetupPanelTest, ACapturedKeyBecomesTheBindingAndDrivesTheTank)
     EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(340, 410)) << "A is no longer bound";
     press('Q', 0, u"q");
     EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(330, 410));
+}
+
+TEST_F(SetupPanelTest, EachDirectionButtonBindsTheKeyCapturedInItsOwnBox)
+{
+    // A key of its own for each direction, none of them a default.
+    struct Binding {
+        int box;
+        int button;
+        UINT key;
+        std::u16string typed;
+    } bindings[] = {
+        {IDC_LEFT_KEY, IDC_LEFT_BUTTON, 'J', u"j"},
+        {IDC_DOWN_KEY, IDC_DOWN_BUTTON, 'K', u"k"},
+        {IDC_RIGHT_KEY, IDC_RIGHT_BUTTON, 'L', u"l"},
+        {IDC_UP_KEY, IDC_UP_BUTTON, 'I', u"i"},
+    };
+    for (const Binding& b : bindings)
+        bind(b.box, b.button, b.key, b.typed);
+    CMainWnd* w = mainWnd();
+    EXPECT_EQ(w->m_keys[0], _T("J"));
+    EXPECT_EQ(w->m_keys[1], _T("K"));
+    EXPECT_EQ(w->m_keys[2], _T("L"));
+    EXPECT_EQ(w->m_keys[3], _T("I"));
+    clickControl(IDC_START_BUTTON);
+    ASSERT_EQ(w->m_gameRunning, 1);
+
+    // Each key moves the tank its own way, and only that way; the tank stands where every move shows.
+    struct Move {
+        UINT key;
+        int picture;
+        CPoint to;
+    } moves[] = {
+        {'J', IDB_TANK_LEFT, {330, 410}},
+        {'K', IDB_TANK_DOWN, {330, 420}},
+        {'L', IDB_TANK_RIGHT, {340, 420}},
+        {'I', IDB_TANK_UP, {340, 410}},
+        // The defaults are bound no more.
+        {'A', IDB_TANK_UP, {340, 410}},
+        {'S', IDB_TANK_UP, {340, 410}},
+        {'D', IDB_TANK_UP, {340, 410}},
+        {'W', IDB_TANK_UP, {340, 410}},
+    };
+    for (const Move& m : moves) {
+        press(m.key);
+        EXPECT_TRUE(showsOnly(m.picture, m.to)) << "after " << static_cast<char>(m.key);
+    }
 }
 
 TEST_F(SetupPanelTest, EveryKeyReleaseLeavesOneKeyText)
@@ -181,8 +175,7 @@ TEST_F(SetupPanelTest, TheStartButtonHidesThePanelAndStartsTheGame)
         EXPECT_FALSE(IsWindowVisible(control(id))) << id;
     EXPECT_EQ(GetFocus(), mainWnd()->m_hWnd) << "the keys reach the main window";
     EXPECT_EQ(mainWnd()->m_endGameEnabled, 1);
-    HMENU file = GetSubMenu(mainWnd()->m_menu.m_hMenu, 0);
-    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_EQ(fileItemGrayed(1), 0u) << "refreshed by the start button, with no popup opened";
     EXPECT_TRUE(showsOnly(IDB_TANK_UP, {340, 410})) << "the panel is gone and the tank is one step up";
 }
 
@@ -224,8 +217,6 @@ TEST_F(SetupPanelTest, DrawingThroughTheFramesContextCoversThePanel)
         dc.PatBlt(0, 0, 800, 600, BLACKNESS);
     }
     user::pumpMessages();
-    POINT start = centreOf(IDC_START_BUTTON);
-    POINT box = centreOf(IDC_LEFT_KEY);
-    EXPECT_EQ(clientPixel(start.x, start.y), 0u) << "over the start button";
-    EXPECT_EQ(clientPixel(box.x, box.y), 0u) << "over a key box";
+    EXPECT_EQ(clientPixel(530, 480), 0u) << "over the start button (480, 450 to 580, 510)" << savedClient();
+    EXPECT_EQ(clientPixel(330, 525), 0u) << "over the left key box (300, 510 to 360, 540)" << savedClient();
 }

@@ -127,7 +127,7 @@ protected:
     {
         HBITMAP bitmap = loadBitmap(data);
         ASSERT_NE(bitmap, nullptr);
-        test::expectSurfaceEquals(*bitmapSurface(bitmap), expected);
+        EXPECT_TRUE(test::sameSurface(*bitmapSurface(bitmap), expected));
         BITMAP info {};
         ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
         EXPECT_EQ(info.bmBitsPixel, 32) << "display format";
@@ -179,7 +179,7 @@ TEST_F(BitmapLoaderTest, AFillOverALoadedPictureCoversAllOfIt)
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     EXPECT_TRUE(PatBlt(dc, 0, 0, 5, 2, BLACKNESS));
-    test::expectSurfaceEquals(*bitmapSurface(bitmap), Surface(5, 2, 0x000000));
+    EXPECT_TRUE(test::sameSurface(*bitmapSurface(bitmap), Surface(5, 2, 0x000000)));
     SelectObject(dc, old);
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_TRUE(DeleteObject(bitmap));
@@ -192,7 +192,7 @@ TEST_F(BitmapLoaderTest, LoadingAgainReadsTheBytesAsTheyAreNow)
     HBITMAP again = loadBitmap(data);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, first) << "each load is a bitmap of its own";
-    test::expectSurfaceEquals(*bitmapSurface(again), kIndexedPicture);
+    EXPECT_TRUE(test::sameSurface(*bitmapSurface(again), kIndexedPicture));
     // The same bytes in the same place, but the table's first colour changed: blue, green, red.
     data[40] = std::byte {0x00};
     data[41] = std::byte {0xFF};

@@ -10,8 +10,8 @@
 namespace gdi {
 namespace {
 
-using test::expectSurfaceEquals;
 using test::picture;
+using test::sameSurface;
 
 constexpr Pixel kW = 0xFFFFFF;
 constexpr Pixel kK = 0x000000;
@@ -77,7 +77,7 @@ TEST_F(BlitTest, PatBltFillsWithTheRasterOperationsColour)
     EXPECT_FALSE(PatBlt(m_dc, 0, 0, 6, 4, 0x00550009)) << "PATINVERT is not supported";
     SelectObject(m_dc, old);
     EXPECT_TRUE(DeleteObject(red));
-    expectSurfaceEquals(m_window, picture({"WWKK..", "WWKKR.", "WWWW..", "WWWW.."}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"WWKK..", "WWKKR.", "WWWW..", "WWWW.."}, kPalette)));
 }
 
 TEST_F(BlitTest, FillsClipToTheSurfaceWhateverTheCoordinates)
@@ -106,7 +106,7 @@ TEST_F(BlitTest, FillsClipToTheSurfaceWhateverTheCoordinates)
         SCOPED_TRACE(c.what);
         m_window = Surface(6, 4, kBg);
         EXPECT_TRUE(PatBlt(m_dc, c.x, c.y, c.width, c.height, BLACKNESS));
-        expectSurfaceEquals(m_window, picture(c.expected, kPalette));
+        EXPECT_TRUE(sameSurface(m_window, picture(c.expected, kPalette)));
     }
 }
 
@@ -117,26 +117,26 @@ TEST_F(BlitTest, OriginAndAClipOfSeveralRectangles)
     clip.add(RECT {-5, 3, 1, 10});
     ASSERT_TRUE(setSurfaceDC(m_dc, &m_window, {1, 1}, clip));
     EXPECT_TRUE(PatBlt(m_dc, -1, -1, 100, 100, WHITENESS));
-    expectSurfaceEquals(m_window, picture({"WW....", "WW.WWW", "...WWW", "W....."}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"WW....", "WW.WWW", "...WWW", "W....."}, kPalette)));
 
     // The origin moves logical (0, 0) to surface (1, 1).
     m_window = Surface(6, 4, kBg);
     EXPECT_TRUE(PatBlt(m_dc, 2, 0, 1, 1, BLACKNESS));
     EXPECT_TRUE(PatBlt(m_dc, 0, 0, 1, 1, BLACKNESS));
-    expectSurfaceEquals(m_window, picture({"......", ".K.K..", "......", "......"}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"......", ".K.K..", "......", "......"}, kPalette)));
 
     // Retargeted at another surface, the old one is left alone.
     Surface other(2, 2, kBg);
     ASSERT_TRUE(setSurfaceDC(m_dc, &other, {0, 0}, Region(RECT {0, 0, 1, 2})));
     EXPECT_TRUE(PatBlt(m_dc, 0, 0, 2, 2, WHITENESS));
-    expectSurfaceEquals(other, picture({"W.", "W."}, kPalette));
-    expectSurfaceEquals(m_window, picture({"......", ".K.K..", "......", "......"}, kPalette));
+    EXPECT_TRUE(sameSurface(other, picture({"W.", "W."}, kPalette)));
+    EXPECT_TRUE(sameSurface(m_window, picture({"......", ".K.K..", "......", "......"}, kPalette)));
 
     ASSERT_TRUE(setSurfaceDC(m_dc, &m_window, {0, 0}, Region()));
     EXPECT_TRUE(PatBlt(m_dc, 0, 0, 6, 4, WHITENESS)) << "an empty clip draws nothing but succeeds";
     ASSERT_TRUE(setSurfaceDC(m_dc, nullptr, {0, 0}, Region(RECT {0, 0, 6, 4})));
     EXPECT_TRUE(PatBlt(m_dc, 0, 0, 6, 4, WHITENESS)) << "no surface: a 0 x 0 target";
-    expectSurfaceEquals(m_window, picture({"......", ".K.K..", "......", "......"}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"......", ".K.K..", "......", "......"}, kPalette)));
 }
 
 TEST_F(BlitTest, FillRectTakesBrushesSystemColourBrushesAndColourValues)
@@ -157,7 +157,7 @@ TEST_F(BlitTest, FillRectTakesBrushesSystemColourBrushesAndColourValues)
     EXPECT_EQ(FillRect(m_dc, nullptr, green), 0);
     EXPECT_TRUE(DeleteObject(green));
     EXPECT_EQ(FillRect(m_dc, &a, green), 0) << "deleted brush";
-    expectSurfaceEquals(m_window, picture({"GGKKWW", "......", "G.....", "G....."}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"GGKKWW", "......", "G.....", "G....."}, kPalette)));
 }
 
 TEST_F(BlitTest, CopyFromMemoryClipsAtEveryEdgeOfBothSurfaces)
@@ -190,7 +190,7 @@ TEST_F(BlitTest, CopyFromMemoryClipsAtEveryEdgeOfBothSurfaces)
         SCOPED_TRACE(c.what);
         m_window = Surface(6, 4, kBg);
         EXPECT_TRUE(BitBlt(m_dc, c.x, c.y, c.width, c.height, memory, c.srcX, c.srcY, SRCCOPY));
-        expectSurfaceEquals(m_window, picture(c.expected, kPalette));
+        EXPECT_TRUE(sameSurface(m_window, picture(c.expected, kPalette)));
     }
     EXPECT_FALSE(BitBlt(m_dc, 0, 0, 1, 1, memory, 0, 0, 0x00EE0086)) << "SRCPAINT is not supported";
     EXPECT_FALSE(BitBlt(m_dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
@@ -205,7 +205,7 @@ TEST_F(BlitTest, CopyFromAWindowIntoMemoryAndBetweenOrigins)
     // The window's context looks at the surface from (1, 1): logical (1, 0) is surface (2, 1).
     ASSERT_TRUE(setSurfaceDC(m_dc, &m_window, {1, 1}, Region(RECT {0, 0, 6, 4})));
     EXPECT_TRUE(BitBlt(memory, 0, 0, 3, 3, m_dc, 1, 0, SRCCOPY));
-    expectSurfaceEquals(*bitmapSurface(m_bitmaps[0]), picture({"GGB", "WWK", "WWK"}, kPalette));
+    EXPECT_TRUE(sameSurface(*bitmapSurface(m_bitmaps[0]), picture({"GGB", "WWK", "WWK"}, kPalette)));
     releaseMemory();
 }
 
@@ -214,7 +214,7 @@ TEST_F(BlitTest, MonochromeDefaultBitmapCopiesAsBlack)
     HDC memory = CreateCompatibleDC(m_dc);
     m_window = Surface(6, 4, kBg);
     EXPECT_TRUE(BitBlt(m_dc, 1, 1, 3, 3, memory, 0, 0, SRCCOPY));
-    expectSurfaceEquals(m_window, picture({"......", ".K....", "......", "......"}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"......", ".K....", "......", "......"}, kPalette)));
     // What is drawn into it reads back as black or white.
     HBRUSH light = CreateSolidBrush(RGB(200, 200, 200));
     SelectObject(memory, light);
@@ -263,20 +263,20 @@ TEST_F(BlitTest, ABitmapCompatibleWithAFreshMemoryContextIsMonochrome)
         FillRect(memory, &r, brush);
         DeleteObject(brush);
     }
-    expectSurfaceEquals(*bitmapSurface(mono), picture({"KWWK"}, kPalette));
+    EXPECT_TRUE(sameSurface(*bitmapSurface(mono), picture({"KWWK"}, kPalette)));
 
     // Monochrome to colour: white becomes the destination's background colour, black its text colour.
     SetTextColor(m_dc, RGB(0, 0, 255));
     SetBkColor(m_dc, RGB(0, 255, 0));
     m_window = Surface(6, 4, kBg);
     EXPECT_TRUE(BitBlt(m_dc, 1, 1, 4, 1, memory, 0, 0, SRCCOPY));
-    expectSurfaceEquals(m_window, picture({"......", ".BGGB.", "......", "......"}, kPalette));
+    EXPECT_TRUE(sameSurface(m_window, picture({"......", ".BGGB.", "......", "......"}, kPalette)));
 
     // Colour to monochrome: the source's background colour becomes white, every other colour black.
     lookupBitmap(colour)->surface = picture({"RGWR"}, kPalette);
     SetBkColor(colourMemory, RGB(255, 0, 0));
     EXPECT_TRUE(BitBlt(memory, 0, 0, 4, 1, colourMemory, 0, 0, SRCCOPY));
-    expectSurfaceEquals(*bitmapSurface(mono), picture({"WKKW"}, kPalette));
+    EXPECT_TRUE(sameSurface(*bitmapSurface(mono), picture({"WKKW"}, kPalette)));
 
     SelectObject(memory, monoDefault);
     SelectObject(colourMemory, colourDefault);
@@ -356,18 +356,18 @@ TEST_F(BlitTest, RandomCopiesMatchThePixelDefinition)
         // Within one surface, sources near the destination overlap it in every direction.
         int sx = round % 2 == 0 ? x + nearby(random) : coordinate(random);
         int sy = round % 2 == 0 ? y + nearby(random) : coordinate(random);
-        bool sameSurface = round % 2 == 0;
+        bool withinOne = round % 2 == 0;
         const Surface before = m_window;
         Region surfaceClip = clip;
         surfaceClip.intersect(RECT {0, 0, 12, 10});
-        Surface expected = sameSurface
+        Surface expected = withinOne
             ? referenceCopy(before, before, surfaceClip, origin, origin, x, y, w, h, sx, sy)
             : referenceCopy(before, other, surfaceClip, origin, otherOrigin, x, y, w, h, sx, sy);
         SCOPED_TRACE(testing::Message() << "round " << round << " rect " << x << "," << y << " " << w << "x"
                                         << h << " from " << sx << "," << sy);
         // The source context's own clip (empty here) does not limit the copy.
-        EXPECT_TRUE(BitBlt(m_dc, x, y, w, h, sameSurface ? m_dc : otherDC, sx, sy, SRCCOPY));
-        expectSurfaceEquals(m_window, expected);
+        EXPECT_TRUE(BitBlt(m_dc, x, y, w, h, withinOne ? m_dc : otherDC, sx, sy, SRCCOPY));
+        EXPECT_TRUE(sameSurface(m_window, expected));
         if (HasFailure())
             break;
     }

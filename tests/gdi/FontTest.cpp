@@ -1,5 +1,8 @@
 #include "Font.h"
 
+#include "FontFace.h"
+#include "Ink.h"
+
 #include <climits>
 #include <gtest/gtest.h>
 #include <string>
@@ -13,21 +16,6 @@ namespace {
 
 constexpr Pixel white = 0xFFFFFF;
 constexpr Pixel black = 0x000000;
-
-// The smallest rectangle holding every pixel that differs from the background; empty if none.
-RECT inkBounds(const Surface& surface, Pixel background)
-{
-    RECT ink {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int y = 0; y < surface.height(); ++y) {
-        for (int x = 0; x < surface.width(); ++x) {
-            if (surface.pixel(x, y) == background)
-                continue;
-            ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
-                std::max<LONG>(ink.bottom, y + 1)};
-        }
-    }
-    return ink.left == INT_MAX ? RECT {0, 0, 0, 0} : ink;
-}
 
 Region whole(const Surface& surface)
 {
@@ -103,15 +91,32 @@ TEST(FontTest, WidthOfAStringIsTheSumOfItsParts)
     EXPECT_EQ(font->measure(u""), 0);
 }
 
-TEST(FontTest, BoldIsWiderByAPixelPerGlyphAndKeepsTheLine)
+TEST(FontTest, TheEmbeddedFacesAreDejaVuSansAndItsBoldCut)
+{
+    for (auto [face, style] :
+        {std::pair {gdi::FontFace::regular(), "Book"}, {gdi::FontFace::bold(), "Bold"}}) {
+        ASSERT_TRUE(face);
+        EXPECT_STREQ(face->face()->family_name, "DejaVu Sans");
+        EXPECT_STREQ(face->face()->style_name, style);
+    }
+}
+
+TEST(FontTest, BoldIsTheFacesBoldCutFromSemiboldUpAndKeepsTheLine)
 {
     auto regular = Font::createForCharacterHeight(12, 400);
     auto bold = Font::createForCharacterHeight(12, 700);
     EXPECT_EQ(bold->weight(), 700);
     EXPECT_EQ(bold->height(), regular->height());
-    EXPECT_EQ(bold->averageCharWidth(), regular->averageCharWidth());
     std::u16string text = u"Выход";
-    EXPECT_EQ(bold->measure(text), regular->measure(text) + static_cast<int>(text.size()));
+    EXPECT_GT(bold->measure(text), regular->measure(text));
+    EXPECT_NE(bold->measure(text), regular->measure(text) + static_cast<int>(text.size()))
+        << "the bold cut's own widths, not the regular face widened by a pixel per letter";
+    EXPECT_EQ(bold->averageCharWidth(), bold->measure(u"x")) << "the width of x, as for any TrueType font";
+    for (int weight : {600, 800, 1000, 5000})
+        EXPECT_EQ(Font::createForCharacterHeight(12, weight)->measure(text), bold->measure(text)) << weight;
+    for (int weight : {0, 100, 500, 599})
+        EXPECT_EQ(Font::createForCharacterHeight(12, weight)->measure(text), regular->measure(text))
+            << weight;
 
     Surface thin(60, 20, white);
     Surface thick(60, 20, white);
@@ -137,7 +142,7 @@ TEST(FontTest, MissingCharactersAndSurrogatesDrawTheMissingGlyphBox)
 
     Surface surface(20, 20, white);
     font->draw(surface, 2, 2, u"\U0010FFFD", black, whole(surface));
-    RECT ink = inkBounds(surface, white);
+    RECT ink = test::inkBounds(surface, white);
     EXPECT_FALSE(gdi::isEmpty(ink));
 }
 
@@ -149,7 +154,7 @@ TEST(FontTest, InkStaysInTheLineCell)
             SCOPED_TRACE(em);
             Surface surface(200, 40, white);
             font->draw(surface, 10, 10, text, black, whole(surface));
-            RECT ink = inkBounds(surface, white);
+            RECT ink = test::inkBounds(surface, white);
             // Antialiasing may spill one pixel beyond the advance at either end.
             EXPECT_GE(ink.left, 9);
             EXPECT_LE(ink.right, 10 + font->measure(text) + 1);
@@ -214,11 +219,11 @@ TEST(FontTest, ExtremePositionsNeitherCrashNorDraw)
             font->draw(surface, x, y, u"Выход Exit", black, clip);
         }
     }
-    EXPECT_TRUE(gdi::isEmpty(inkBounds(surface, white)));
+    EXPECT_TRUE(gdi::isEmpty(test::inkBounds(surface, white)));
 
     // Text starting far to the left still shows the part that reaches the surface.
     std::u16string longText(2000, u'W');
     int width = font->measure(longText);
     font->draw(surface, 20 - width, 5, longText, black, clip);
-    EXPECT_FALSE(gdi::isEmpty(inkBounds(surface, white)));
+    EXPECT_FALSE(gdi::isEmpty(test::inkBounds(surface, white)));
 }

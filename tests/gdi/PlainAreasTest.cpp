@@ -15,7 +15,7 @@
 namespace gdi {
 namespace {
 
-using test::expectSurfaceEquals;
+using test::sameSurface;
 
 constexpr Pixel kWhite = 0xFFFFFF;
 constexpr Pixel kBlack = 0x000000;
@@ -228,10 +228,10 @@ void PlainAreasTest::runSequence(unsigned seed, int steps)
             for (const std::string& line : log)
                 history << "\n  " << line;
             SCOPED_TRACE(history.str());
-            expectSurfaceEquals(window, windowPlain.surface());
+            EXPECT_TRUE(sameSurface(window, windowPlain.surface()));
             EXPECT_TRUE(damage.sameArea(windowPlain.damage))
                 << "damage " << describe(damage) << ", expected " << describe(windowPlain.damage);
-            expectSurfaceEquals(*bitmapSurface(bitmap), bitmapPlain.surface());
+            EXPECT_TRUE(sameSurface(*bitmapSurface(bitmap), bitmapPlain.surface()));
         }
         windowPlain.damage.clear();
     };

@@ -1,5 +1,6 @@
 #include "Font.h"
 #include "Gdi.h"
+#include "Ink.h"
 #include "Region.h"
 #include "StockFont.h"
 #include "Surface.h"
@@ -113,7 +114,7 @@ TEST_F(TextTest, CentringPutsTheInkInTheMiddle)
         reset({0, 0}, Region(RECT {0, 0, width, height}));
         RECT r = rect;
         DrawTextW(m_dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-        RECT inkRect = boundsOf(ink());
+        RECT inkRect = test::inkBounds(m_surface, white);
         // Twice the centres, to stay in whole numbers.
         EXPECT_NEAR(inkRect.left + inkRect.right, rect.left + rect.right, 2);
         EXPECT_NEAR(inkRect.top + inkRect.bottom, rect.top + rect.bottom, 2);
@@ -294,7 +295,7 @@ TEST_F(TextTest, TheRectangleClipsUnlessNoClip)
 
     reset({0, 0}, Region(RECT {0, 0, width, height}));
     DrawTextW(m_dc, u"Начать игру", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
-    RECT spread = boundsOf(ink());
+    RECT spread = test::inkBounds(m_surface, white);
     EXPECT_LT(spread.left, small.left);
     EXPECT_GT(spread.right, small.right);
     EXPECT_LT(spread.top, small.top);
@@ -328,7 +329,7 @@ TEST_F(TextTest, TextOutFillsTheCellInOpaqueModeAndUsesTheTextColour)
     GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
     ASSERT_TRUE(TextOutW(m_dc, 20, 30, text.c_str(), static_cast<int>(text.size())));
     const RECT cell {20, 30, 20 + size.cx, 30 + size.cy};
-    EXPECT_TRUE(boundsOf(ink()) == cell);
+    EXPECT_TRUE(test::inkBounds(m_surface, white) == cell);
     bool sawText = false;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -409,7 +410,7 @@ TEST_F(TextTest, WordBreakWrapsWithinTheWidth)
 
     RECT r = calc;
     EXPECT_EQ(DrawTextW(m_dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_CENTER), textHeight);
-    RECT spread = boundsOf(ink());
+    RECT spread = test::inkBounds(m_surface, white);
     EXPECT_GE(spread.left, calc.left);
     EXPECT_LE(spread.right, calc.right);
     EXPECT_GE(spread.bottom, calc.bottom - tm.tmDescent - 1) << "the last line is drawn";

@@ -105,7 +105,7 @@ elif [[ ! -x $root/usr/bin/${exec_line%% *} ]]; then
 else
     cat >"$scratch/launch.sh" <<'EOF'
 set -u
-export PATH=$1:$PATH SDL_VIDEODRIVER=x11
+export PATH=$1:$PATH
 $2 &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --class '^brantor$' | head -n 1)
@@ -175,6 +175,13 @@ if grep -q '^BRANTOR_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
 fi
 unexpected=$(grep -vE "$allowed" <<<"$names" | tr '\n' ' ')
 check "the package depends on nothing unexpected${unexpected:+ (unexpected: $unexpected)}" test -z "$unexpected"
+
+recommends=$(field Recommends)
+echo "  Recommends: $recommends"
+for wayland in libdecor-0-plugin-1-cairo libegl1 libgl1; do
+    check "the package recommends $wayland, which the game needs on Wayland" \
+        grep -qE "(^|[ ,|])$wayland([ ,|]|$)" <<<"$recommends"
+done
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures check(s) failed"

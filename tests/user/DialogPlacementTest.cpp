@@ -66,17 +66,22 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
     POINT client {0, 0};
     ClientToScreen(owner, &client);
     constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    // The dialog font is 13 pixels high and its letters average 7 pixels: a dialog unit is 7/4 pixel
+    // across and 13/8 down, rounded as a multiply-divide rounds. 100 × 50 units are 175 × 81 pixels; 20, 10
+    // units are 35, 16 pixels.
     struct Case {
         const char* what;
         DWORD style;
         short x, y;
         HWND owner;
-        bool centredInWorkArea;
+        POINT expected; // on the screen
     } cases[] = {
-        {"in dialog units from the owner's client area", kPopup, 20, 10, owner, false},
-        {"at 0, 0: at the owner's client area, not centred over it", kPopup, 0, 0, owner, false},
-        {"without an owner: from the screen's corner", kPopup, 20, 10, nullptr, false},
-        {"DS_CENTER: in the middle of the work area", kPopup | DS_CENTER, 20, 10, owner, true},
+        {"in dialog units from the owner's client area", kPopup, 20, 10, owner,
+            {client.x + 35, client.y + 16}},
+        {"at 0, 0: at the owner's client area, not centred over it", kPopup, 0, 0, owner, client},
+        {"without an owner: from the screen's corner", kPopup, 20, 10, nullptr, {35, 16}},
+        {"DS_CENTER: in the middle of the work area", kPopup | DS_CENTER, 20, 10, owner,
+            {(1600 - 175) / 2, (1000 - 81) / 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,20 +93,13 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
                       reinterpret_cast<LPARAM>(&units)),
             IDOK);
         g_seen = nullptr;
-        int width = seen.window.right - seen.window.left;
-        int height = seen.window.bottom - seen.window.top;
-        ASSERT_GT(width, 100) << "100 dialog units are more pixels than that";
-        if (c.centredInWorkArea) {
-            EXPECT_EQ(seen.window.left, (1600 - width) / 2);
-            EXPECT_EQ(seen.window.top, (1000 - height) / 2);
-            continue;
-        }
-        POINT origin = c.owner ? client : POINT {0, 0};
-        EXPECT_EQ(seen.window.left, origin.x + seen.unitsInPixels.left);
-        EXPECT_EQ(seen.window.top, origin.y + seen.unitsInPixels.top);
-        if (c.x) {
-            EXPECT_GT(seen.unitsInPixels.left, c.x) << "dialog units are wider than a pixel";
-        }
+        EXPECT_EQ(seen.window.right - seen.window.left, 175);
+        EXPECT_EQ(seen.window.bottom - seen.window.top, 81);
+        EXPECT_EQ(seen.window.left, c.expected.x);
+        EXPECT_EQ(seen.window.top, c.expected.y);
+        // The dialog's own mapping of its template's place agrees.
+        EXPECT_EQ(seen.unitsInPixels.left, c.x ? 35 : 0);
+        EXPECT_EQ(seen.unitsInPixels.top, c.y ? 16 : 0);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "Caret.h"
 #include "Controls.h"
+#include "Ink.h"
 #include "Input.h"
+#include "WindowQueries.h"
 #include "WindowSystemFixture.h"
 
 #include <climits>
@@ -140,14 +142,6 @@ protected:
         user::pumpMessages();
     }
 
-    std::u16string textOf(HWND hwnd)
-    {
-        std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-        text.resize(
-            static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-        return text;
-    }
-
     std::pair<DWORD, DWORD> selectionOf(HWND hwnd)
     {
         DWORD start = 99;
@@ -175,22 +169,17 @@ protected:
         user::pumpMessages();
     }
 
-    // The horizontal extent of what is not background in a window's client area; {INT_MAX, INT_MIN} if none.
-    std::pair<int, int> inkColumns(HWND hwnd, std::uint32_t background = kWhite)
+    // What is not background in a window's client area, in its client coordinates; empty if nothing.
+    RECT inkIn(HWND hwnd, std::uint32_t background = kWhite)
     {
         RECT client;
         GetClientRect(hwnd, &client);
-        std::pair<int, int> ink {INT_MAX, INT_MIN};
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < client.right; ++x) {
-                POINT p = onTop(hwnd, x, y);
-                if (pixel(m_top, p.x, p.y) != background) {
-                    ink.first = std::min(ink.first, x);
-                    ink.second = std::max(ink.second, x);
-                }
-            }
-        }
-        return ink;
+        POINT origin = onTop(hwnd, 0, 0);
+        RECT area {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        RECT ink = test::inkBounds(m_display.screen(user::desktop().find(m_top)->native), background, area);
+        if (gdi::isEmpty(ink))
+            return ink;
+        return {ink.left - origin.x, ink.top - origin.y, ink.right - origin.x, ink.bottom - origin.y};
     }
 
     std::uint32_t clientPixel(HWND hwnd, int x, int y)
@@ -208,20 +197,20 @@ TEST_F(EditTest, TypingInsertsAtTheCaret)
     HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50});
     focus(edit);
     type(u"abc");
-    EXPECT_EQ(textOf(edit), u"abc");
+    EXPECT_EQ(test::textOf(edit), u"abc");
     pressAndPump({VK_HOME});
     pressAndPump({VK_RIGHT});
     type(u"XY");
-    EXPECT_EQ(textOf(edit), u"aXYbc");
+    EXPECT_EQ(test::textOf(edit), u"aXYbc");
     EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {3}, DWORD {3}));
     // Control characters other than Backspace type nothing.
     for (WPARAM c : {0x09, 0x0D, 0x1B, 0x7F, 0x02})
         SendMessageW(edit, WM_CHAR, c, 1);
-    EXPECT_EQ(textOf(edit), u"aXYbc");
+    EXPECT_EQ(test::textOf(edit), u"aXYbc");
     // A character outside the first plane arrives in two halves and goes in whole.
     SendMessageW(edit, WM_CHAR, 0xD83D, 1);
     SendMessageW(edit, WM_CHAR, 0xDE00, 1);
-    EXPECT_EQ(textOf(edit), u"aXY\U0001F600bc");
+    EXPECT_EQ(test::textOf(edit), u"aXY\U0001F600bc");
     pressAndPump({VK_LEFT});
     EXPECT_EQ(selectionOf(edit).first, 3u) << "the caret steps over the pair";
 }
@@ -238,12 +227,12 @@ TEST_F(EditTest, TypingStopsAtTheWidthWithoutAutoScroll)
     ASSERT_EQ(width(u"W"), 12);
     ASSERT_EQ(width(u"i"), 3);
     type(u"WWWWWWWWWWWWWWWWWWWW");
-    EXPECT_EQ(textOf(edit), u"WWWW");
+    EXPECT_EQ(test::textOf(edit), u"WWWW");
     // A narrower character still fits in the 8 pixels left, a wider one no longer does.
     type(u"i");
-    EXPECT_EQ(textOf(edit), u"WWWWi");
+    EXPECT_EQ(test::textOf(edit), u"WWWWi");
     type(u"W");
-    EXPECT_EQ(textOf(edit), u"WWWWi");
+    EXPECT_EQ(test::textOf(edit), u"WWWWi");
 }
 
 TEST_F(EditTest, AutoScrollTakesAnyLengthAndKeepsTheCaretInView)
@@ -254,7 +243,7 @@ TEST_F(EditTest, AutoScrollTakesAnyLengthAndKeepsTheCaretInView)
     focus(edit);
     std::u16string typed(40, u'W');
     type(typed);
-    EXPECT_EQ(textOf(edit), typed);
+    EXPECT_EQ(test::textOf(edit), typed);
     POINT caret {};
     ASSERT_TRUE(GetCaretPos(&caret));
     EXPECT_GE(caret.x, 0);
@@ -263,8 +252,8 @@ TEST_F(EditTest, AutoScrollTakesAnyLengthAndKeepsTheCaretInView)
     ASSERT_TRUE(GetCaretPos(&caret));
     EXPECT_EQ(caret.x, 1);
     // The view follows back to the start: the first character shows at the left margin.
-    auto ink = inkColumns(edit);
-    EXPECT_LE(ink.first, 2);
+    RECT ink = inkIn(edit);
+    EXPECT_LE(ink.left, 2);
 }
 
 TEST_F(EditTest, KeysMoveTheCaretSelectAndDelete)
@@ -305,7 +294,7 @@ TEST_F(EditTest, KeysMoveTheCaretSelectAndDelete)
         focus(edit);
         for (const Key& k : c.keys)
             pressAndPump(k);
-        EXPECT_EQ(textOf(edit), c.expected);
+        EXPECT_EQ(test::textOf(edit), c.expected);
         EXPECT_EQ(selectionOf(edit), std::make_pair(c.start, c.end));
         DestroyWindow(edit);
         user::pumpMessages();
@@ -315,26 +304,26 @@ TEST_F(EditTest, KeysMoveTheCaretSelectAndDelete)
 TEST_F(EditTest, SetTextReplacesEverythingAndEmptiesUndo)
 {
     HWND edit = createEdit(kKeyBox, {20, 20, 80, 50}, u"A");
-    EXPECT_EQ(textOf(edit), u"A") << "the creation text";
+    EXPECT_EQ(test::textOf(edit), u"A") << "the creation text";
     focus(edit);
     type(u"b");
     EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0));
     EXPECT_TRUE(SetWindowTextW(edit, u"Пробел"));
-    EXPECT_EQ(textOf(edit), u"Пробел");
+    EXPECT_EQ(test::textOf(edit), u"Пробел");
     EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
     EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {6}, DWORD {6}));
 
     // Set-text is not cut to the width: only what the user enters is.
     std::u16string wide(30, u'W');
     SetWindowTextW(edit, wide.c_str());
-    EXPECT_EQ(textOf(edit), wide);
+    EXPECT_EQ(test::textOf(edit), wide);
     type(u"x");
-    EXPECT_EQ(textOf(edit), wide);
+    EXPECT_EQ(test::textOf(edit), wide);
     pressAndPump({VK_BACK});
-    EXPECT_EQ(textOf(edit).size(), 29u);
+    EXPECT_EQ(test::textOf(edit).size(), 29u);
 
     SendMessageW(edit, WM_SETTEXT, 0, 0);
-    EXPECT_EQ(textOf(edit), u"");
+    EXPECT_EQ(test::textOf(edit), u"");
     SetWindowTextW(edit, u"hello");
     char16_t small[3] = {u'?', u'?', u'?'};
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 3, reinterpret_cast<LPARAM>(small)), 2);
@@ -360,19 +349,19 @@ TEST_F(EditTest, SelectionAndReplacementMessages)
     EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {1}, DWORD {4}));
 
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"EYYY\r\nsecond line"));
-    EXPECT_EQ(textOf(edit), u"hEYYYo") << "a single line takes the first line";
+    EXPECT_EQ(test::textOf(edit), u"hEYYYo") << "a single line takes the first line";
     EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0));
     SendMessageW(edit, EM_UNDO, 0, 0);
-    EXPECT_EQ(textOf(edit), u"hello");
+    EXPECT_EQ(test::textOf(edit), u"hello");
     EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {1}, DWORD {4})) << "undo brings the selection back";
     SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"-"));
-    EXPECT_EQ(textOf(edit), u"h-o");
+    EXPECT_EQ(test::textOf(edit), u"h-o");
     EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
 
     SendMessageW(edit, EM_LIMITTEXT, 5, 0);
     EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 5);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"123456"));
-    EXPECT_EQ(textOf(edit), u"h-12o");
+    EXPECT_EQ(test::textOf(edit), u"h-12o");
     EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
 
@@ -385,12 +374,12 @@ TEST_F(EditTest, PasteTakesOneLineWithoutControlCharactersAsFarAsItFits)
     m_display.setClipboardText(u"a\tb\x01"
                                u"c\x7F");
     pressAndPump({'V', false, true});
-    EXPECT_EQ(textOf(edit), u"abc");
+    EXPECT_EQ(test::textOf(edit), u"abc");
 
     SetWindowTextW(edit, u"");
     m_display.setClipboardText(u"x\ny");
     SendMessageW(edit, WM_PASTE, 0, 0);
-    EXPECT_EQ(textOf(edit), u"x");
+    EXPECT_EQ(test::textOf(edit), u"x");
 
     SetWindowTextW(edit, u"");
     std::u16string wide(40, u'M');
@@ -399,13 +388,13 @@ TEST_F(EditTest, PasteTakesOneLineWithoutControlCharactersAsFarAsItFits)
     // Of 56 pixels of text, five 10-pixel Ms.
     ASSERT_EQ(client.right, 58);
     ASSERT_EQ(width(u"M"), 10);
-    EXPECT_EQ(textOf(edit), u"MMMMM");
+    EXPECT_EQ(test::textOf(edit), u"MMMMM");
 
     // Pasting over a selection makes room first.
     SendMessageW(edit, EM_SETSEL, 0, -1);
     m_display.setClipboardText(u"ok");
     SendMessageW(edit, WM_PASTE, 0, 0);
-    EXPECT_EQ(textOf(edit), u"ok");
+    EXPECT_EQ(test::textOf(edit), u"ok");
 }
 
 TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
@@ -416,22 +405,22 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
     pressAndPump({'A', false, true});
     pressAndPump({'C', false, true});
     EXPECT_EQ(m_display.clipboardText(), u"hello");
-    EXPECT_EQ(textOf(from), u"hello");
+    EXPECT_EQ(test::textOf(from), u"hello");
     focus(to);
     pressAndPump({'V', false, true});
     pressAndPump({'V', false, true});
-    EXPECT_EQ(textOf(to), u">hellohello");
+    EXPECT_EQ(test::textOf(to), u">hellohello");
 
     focus(from);
     SendMessageW(from, EM_SETSEL, 1, 3);
     pressAndPump({'X', false, true});
-    EXPECT_EQ(textOf(from), u"hlo");
+    EXPECT_EQ(test::textOf(from), u"hlo");
     EXPECT_EQ(m_display.clipboardText(), u"el");
     // With nothing selected, copying and cutting leave the clipboard alone.
     pressAndPump({'X', false, true});
     pressAndPump({'C', false, true});
     EXPECT_EQ(m_display.clipboardText(), u"el");
-    EXPECT_EQ(textOf(from), u"hlo");
+    EXPECT_EQ(test::textOf(from), u"hlo");
 }
 
 TEST_F(EditTest, TheMousePlacesTheCaretAndSelects)
@@ -484,25 +473,25 @@ TEST_F(EditTest, ContextMenuCommands)
     SendMessageW(edit, EM_SETSEL, 0, -1);
     chooseFromMenu(edit, {10, 10}, Delete);
     EXPECT_EQ(GetFocus(), edit) << "the menu takes the focus";
-    EXPECT_EQ(textOf(edit), u"");
+    EXPECT_EQ(test::textOf(edit), u"");
 
     SetWindowTextW(edit, u"abc");
     chooseFromMenu(edit, {10, 10}, SelectAll);
     EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {0}, DWORD {3}));
     chooseFromMenu(edit, {10, 10}, Cut);
-    EXPECT_EQ(textOf(edit), u"");
+    EXPECT_EQ(test::textOf(edit), u"");
     EXPECT_EQ(m_display.clipboardText(), u"abc");
     chooseFromMenu(edit, {10, 10}, Paste);
-    EXPECT_EQ(textOf(edit), u"abc");
+    EXPECT_EQ(test::textOf(edit), u"abc");
     chooseFromMenu(edit, {10, 10}, Undo);
-    EXPECT_EQ(textOf(edit), u"");
+    EXPECT_EQ(test::textOf(edit), u"");
 
     // From the keyboard: Shift+F10, then down to the first row and Enter.
     press({VK_F10, true});
     press({VK_DOWN});
     press({VK_RETURN});
     user::pumpMessages();
-    EXPECT_EQ(textOf(edit), u"abc") << "undo again redoes the paste";
+    EXPECT_EQ(test::textOf(edit), u"abc") << "undo again redoes the paste";
 }
 
 TEST_F(EditTest, ContextMenuGraysWhatCannotApply)
@@ -562,7 +551,7 @@ TEST_F(EditTest, ContextMenuGraysWhatCannotApply)
     chooseFromMenu(edit, {10, 10}, Cut);
     EXPECT_TRUE(waitedInMenu);
     EXPECT_EQ(user::desktop().tracker, nullptr);
-    EXPECT_EQ(textOf(edit), u"abc");
+    EXPECT_EQ(test::textOf(edit), u"abc");
     EXPECT_EQ(m_display.clipboardText(), u"");
 }
 
@@ -611,7 +600,7 @@ TEST_F(EditTest, AKeyBoxReplacedOnKeyReleaseShowsOneCaret)
     SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+keyBox));
     clickIn(edit, 5, 5);
     type(u"q");
-    EXPECT_EQ(textOf(edit), u"Q");
+    EXPECT_EQ(test::textOf(edit), u"Q");
     POINT caret {};
     ASSERT_TRUE(GetCaretPos(&caret));
     int middle = 1 + lineHeight() / 2;
@@ -626,9 +615,9 @@ TEST_F(EditTest, CentredTextAndColours)
     HWND edit = createEdit(kKeyBox, {20, 20, 80, 50}, u"Num");
     RECT client;
     GetClientRect(edit, &client);
-    auto ink = inkColumns(edit);
-    ASSERT_LE(ink.first, ink.second);
-    double centre = (ink.first + ink.second + 1) / 2.0;
+    RECT ink = inkIn(edit);
+    ASSERT_LT(ink.left, ink.right);
+    double centre = (ink.left + ink.right) / 2.0;
     EXPECT_NEAR(centre, client.right / 2.0, 1.5);
     EXPECT_EQ(clientPixel(edit, 0, 0), kWhite);
     EXPECT_EQ(clientPixel(edit, client.right - 1, client.bottom - 1), kWhite);
@@ -648,8 +637,8 @@ TEST_F(EditTest, CentredTextAndColours)
     user::pumpMessages();
     std::uint32_t face = 0xF0F0F0;
     EXPECT_EQ(clientPixel(edit, 0, 0), face);
-    ink = inkColumns(edit, face);
-    EXPECT_NEAR((ink.first + ink.second + 1) / 2.0, client.right / 2.0, 1.5);
+    ink = inkIn(edit, face);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, client.right / 2.0, 1.5);
 }
 
 TEST_F(EditTest, OddInputIsHarmless)
@@ -659,7 +648,7 @@ TEST_F(EditTest, OddInputIsHarmless)
     for (WPARAM c :
         {WPARAM {0xDC00}, WPARAM {0xD800}, WPARAM {0x10000}, WPARAM {~0ull}, WPARAM {0xD800}, WPARAM {u'a'}})
         SendMessageW(edit, WM_CHAR, c, 0);
-    EXPECT_EQ(textOf(edit), u"a") << "lone halves of pairs are dropped";
+    EXPECT_EQ(test::textOf(edit), u"a") << "lone halves of pairs are dropped";
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(INT_MAX), static_cast<LPARAM>(INT_MIN));
     SendMessageW(edit, EM_REPLACESEL, TRUE, 0);
     SendMessageW(edit, EM_GETSEL, 0, 0);
@@ -669,7 +658,7 @@ TEST_F(EditTest, OddInputIsHarmless)
     pressAndPump({VK_HOME});
     pressAndPump({VK_END, true});
     pressAndPump({VK_BACK});
-    EXPECT_EQ(textOf(edit), u"");
+    EXPECT_EQ(test::textOf(edit), u"");
     SetWindowTextW(edit, big.c_str());
     user::pumpMessages();
     EXPECT_EQ(GetWindowTextLengthW(edit), 100000);
@@ -679,10 +668,10 @@ TEST_F(EditTest, OddInputIsHarmless)
         HWND tiny = createEdit(kKeyBox, r);
         focus(tiny);
         type(u"abc");
-        EXPECT_EQ(textOf(tiny), u"");
+        EXPECT_EQ(test::textOf(tiny), u"");
         m_display.setClipboardText(u"xyz");
         SendMessageW(tiny, WM_PASTE, 0, 0);
-        EXPECT_EQ(textOf(tiny), u"");
+        EXPECT_EQ(test::textOf(tiny), u"");
         press({VK_ESCAPE}); // for the menu that opens next
         SendMessageW(tiny, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tiny), -1);
         user::pumpMessages();

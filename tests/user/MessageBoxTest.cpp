@@ -2,6 +2,7 @@
 // each button answers, and when Esc and the close box may end the box.
 
 #include "Dialog.h"
+#include "WindowQueries.h"
 #include "WindowSystemFixture.h"
 
 #include <algorithm>
@@ -26,33 +27,8 @@ struct BoxSeen {
     int stillOpenAfter = 0; // actions that left the box open
 };
 
-std::u16string textOf(HWND hwnd)
-{
-    char16_t buffer[64] = {};
-    GetWindowTextW(hwnd, buffer, 64);
-    return buffer;
-}
-
 class MessageBoxTest : public WindowSystemTest {
 protected:
-    HWND openBox(HWND owner)
-    {
-        for (HWND h : user::desktop().topLevels()) {
-            if (h != owner && IsWindowVisible(h))
-                return h;
-        }
-        return nullptr;
-    }
-
-    RECT inBox(HWND box, HWND control)
-    {
-        RECT r;
-        GetWindowRect(control, &r);
-        POINT tl {r.left, r.top};
-        ScreenToClient(box, &tl);
-        return {tl.x, tl.y, tl.x + (r.right - r.left), tl.y + (r.bottom - r.top)};
-    }
-
     BoxSeen describe(HWND box)
     {
         BoxSeen seen;
@@ -62,14 +38,14 @@ protected:
             char16_t cls[16] = {};
             GetClassNameW(c, cls, 16);
             if (std::u16string(cls) == u"BUTTON")
-                buttons.emplace_back(inBox(box, c).left, textOf(c));
+                buttons.emplace_back(test::placeIn(box, c).left, test::textOf(c));
             else
-                text = inBox(box, c);
+                text = test::placeIn(box, c);
         }
         std::sort(buttons.begin(), buttons.end());
         for (auto& b : buttons)
             seen.buttons.push_back(b.second);
-        seen.focused = GetFocus() ? textOf(GetFocus()) : u"";
+        seen.focused = GetFocus() ? test::textOf(GetFocus()) : u"";
         // What the player sees left of the text, above the button strip.
         user::Window* w = user::desktop().find(box);
         POINT origin = user::clientOriginOnSurface(*w);
@@ -107,9 +83,9 @@ protected:
             break;
         case Act::Click:
             for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                if (textOf(c) != a.button)
+                if (test::textOf(c) != a.button)
                     continue;
-                RECT r = inBox(box, c);
+                RECT r = test::placeIn(box, c);
                 POINT origin = user::clientOriginOnSurface(*user::desktop().find(box));
                 click(box, origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2);
             }
@@ -125,7 +101,7 @@ protected:
         std::size_t next = 0;
         bool described = false;
         m_display.setStarvationHandler([&] {
-            HWND box = openBox(owner);
+            HWND box = test::openBoxOver(owner);
             if (!box || next == actions.size())
                 return;
             if (!described) {

@@ -16,11 +16,8 @@ protected:
     // A key press that the display addresses to a window, whatever has the keyboard.
     void keyAt(HWND top, UINT vk)
     {
-        display::Event e = event(display::EventType::KeyDown, top);
-        e.virtualKey = static_cast<std::uint16_t>(vk);
-        m_display.push(e);
-        e.type = display::EventType::KeyUp;
-        m_display.push(e);
+        test::queueKey(
+            m_display, static_cast<std::uint16_t>(vk), 0, m_time, user::desktop().find(top)->native);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "MemoryDisplay.h"
 #include "Menu.h"
 #include "MenuGeometry.h"
+#include "PlayerInput.h"
 #include "WindowSystemFixture.h"
 
 namespace {
@@ -109,30 +110,31 @@ TEST_F(PopupMenuTest, OpeningAndClosingAMenuLeavesTheOwnersClientAreaAlone)
         HWND owner = createOwner(3);
         // Left of an item's text: the menu's plain face.
         display::Point under {ownerOnScreen(owner).x + 10, ownerOnScreen(owner).y + test::menu::barItemY(1)};
+        display::Point outside {ownerOnScreen(owner).x + 180, ownerOnScreen(owner).y + 130};
         ASSERT_EQ(ownerScreen(owner, under), kBlack);
-        logOnly({WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS});
-        startLog();
-        bool seen = false;
-        m_display.setStarvationHandler([&] {
-            if (seen || !popupWindow())
-                return;
-            seen = true;
-            EXPECT_EQ(nativePopups(), c.nativePopups);
-            EXPECT_EQ(ownerScreen(owner, under), c.ownerScreenUnderPopup) << "what the player sees";
-            EXPECT_EQ(ownerSurface(owner, under), kBlack) << "the owner's own pixels are not drawn over";
-            EXPECT_EQ(GetActiveWindow(), owner) << "a popup is never active";
-            EXPECT_EQ(GetFocus(), owner);
-            key(VK_ESCAPE); // closes the popup
-            key(VK_ESCAPE); // leaves the bar
-        });
-        openByPointer(owner);
-        user::pumpMessages();
-        m_display.setStarvationHandler(nullptr);
-        EXPECT_TRUE(seen) << "the popup opened";
-        EXPECT_EQ(popupWindow(), nullptr);
-        EXPECT_EQ(nativePopups(), 0);
-        EXPECT_EQ(ownerScreen(owner, under), kBlack) << "the owner shows again as it was";
-        EXPECT_TRUE(sameSequence({}, log())) << "no paint, erase or activation of the owner's because of it";
+        for (const test::menu::Way& way : test::menu::kWays) {
+            SCOPED_TRACE(way.name);
+            logOnly({WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS});
+            startLog();
+            bool seen = false;
+            test::menu::lookIntoFirstPopup(m_display, ownerOnScreen(owner), outside, way, [&] {
+                seen = popupWindow() != nullptr;
+                if (!seen)
+                    return;
+                EXPECT_EQ(nativePopups(), c.nativePopups);
+                EXPECT_EQ(ownerScreen(owner, under), c.ownerScreenUnderPopup) << "what the player sees";
+                EXPECT_EQ(ownerSurface(owner, under), kBlack) << "the owner's own pixels are not drawn over";
+                EXPECT_EQ(GetActiveWindow(), owner) << "a popup is never active";
+                EXPECT_EQ(GetFocus(), owner);
+            });
+            EXPECT_TRUE(seen) << "the popup opened";
+            EXPECT_EQ(popupWindow(), nullptr);
+            EXPECT_EQ(nativePopups(), 0);
+            EXPECT_EQ(ownerScreen(owner, under), kBlack) << "the owner shows again as it was";
+            EXPECT_TRUE(sameSequence({}, log()))
+                << "no paint, erase or activation of the owner's because of it";
+            EXPECT_TRUE(m_commands.empty()) << "nothing was chosen";
+        }
         DestroyWindow(owner);
         user::pumpMessages();
     }
@@ -190,6 +192,27 @@ TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFr
         DestroyWindow(owner);
         user::pumpMessages();
     }
+}
+
+TEST_F(PopupMenuTest, AClickOnTheTitleRightAfterAChoiceOpensThePopupAgain)
+{
+    // The second click on the title comes soon after the first and at its very point, but the click
+    // on the item came between them: it is no double click, and it opens the popup again.
+    HWND owner = createOwner(2);
+    m_display.setStarvationHandler([&] {
+        if (!popupWindow())
+            return;
+        RECT open = popupRect();
+        test::menu::click(m_display, {open.left + 40, open.top + test::menu::itemY({22, 22}, 1)});
+    });
+    openByPointer(owner);
+    user::pumpMessages();
+    openByPointer(owner);
+    user::pumpMessages();
+    m_display.setStarvationHandler(nullptr);
+    EXPECT_EQ(m_commands, (std::vector<UINT> {kFirstId + 1, kFirstId + 1}));
+    DestroyWindow(owner);
+    user::pumpMessages();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Desktop.h"
 #include "MemoryDisplay.h"
+#include "PlayerInput.h"
 #include "User.h"
 
 #include <algorithm>
@@ -191,14 +192,7 @@ protected:
 
     void key(UINT vk, std::uint16_t modifiers = 0)
     {
-        display::Event e;
-        e.type = display::EventType::KeyDown;
-        e.virtualKey = static_cast<std::uint16_t>(vk);
-        e.modifiers = modifiers;
-        e.time = m_time;
-        m_display.push(e);
-        e.type = display::EventType::KeyUp;
-        m_display.push(e);
+        test::queueKey(m_display, static_cast<std::uint16_t>(vk), modifiers, m_time);
     }
 
     std::uint32_t pixel(HWND top, int x, int y)

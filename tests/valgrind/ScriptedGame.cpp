@@ -11,7 +11,9 @@
 #include "Menu.h"
 #include "MenuGeometry.h"
 #include "MyApp.h"
+#include "PlayerInput.h"
 #include "Tank.h"
+#include "WindowQueries.h"
 
 #include <cstdio>
 #include <deque>
@@ -97,16 +99,7 @@ private:
         user::Window* w = mainWindow();
         user::layoutMenuBar(*w);
         RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
-        display::Point window = m_display.position(w->native);
-        display::Point onTitle {window.x + title.left + 10, window.y + 10};
-        display::Point onItem {onTitle.x + 30, window.y + test::menu::barItemY(item)};
-        m_display.advance(1000);
-        m_display.pointerDown(onTitle);
-        m_display.pointerUp(onTitle);
-        m_display.pointerMove(onItem);
-        m_display.advance(1000);
-        m_display.pointerDown(onItem);
-        m_display.pointerUp(onItem);
+        test::menu::chooseItem(m_display, m_display.position(w->native), item, title.left);
         user::pumpMessages();
     }
 
@@ -114,18 +107,7 @@ private:
     HWND openBox()
     {
         CWnd* main = AfxGetMainWnd();
-        for (HWND h : user::desktop().topLevels()) {
-            if ((!main || h != main->m_hWnd) && IsWindowVisible(h))
-                return h;
-        }
-        return nullptr;
-    }
-
-    std::u16string textOf(HWND hwnd)
-    {
-        char16_t buffer[256] = {};
-        GetWindowTextW(hwnd, buffer, 256);
-        return buffer;
+        return test::openBoxOver(main ? main->m_hWnd : nullptr);
     }
 
     // A box waits for its answer: the next one the script holds, for a box of the caption it expects.
@@ -136,7 +118,8 @@ private:
         Answer next = m_answers.front();
         m_answers.pop_front();
         HWND box = openBox();
-        if (!expect(box && textOf(box) == next.caption, "a box or dialog with the expected caption waits"))
+        if (!expect(
+                box && test::textOf(box) == next.caption, "a box or dialog with the expected caption waits"))
             return;
         next.answer(box);
     }

@@ -1,0 +1,167 @@
+#pragma once
+
+// The desktops the program meets: an X server (Xvfb), bare or with a window manager (Openbox, as
+// Debian installs it), and a Wayland compositor (Weston) running as a client of an X server.
+
+#include "Process.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace e2e {
+
+// Xvfb on a display number it picks itself.
+class XServer {
+public:
+    XServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_server = std::make_unique<Process>(
+            std::vector<std::string> {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                "1280x1024x24", "-noreset", "-nolisten", "tcp"},
+            std::vector<std::string> {}, "/dev/null");
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            m_server.reset();
+            return;
+        }
+        m_number = number;
+    }
+    ~XServer()
+    {
+        if (m_server)
+            m_server->terminate();
+        removeLeftovers();
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool running() const { return !m_number.empty(); }
+    std::string display() const { return ":" + m_number; }
+
+    // The X server dies as in a crash, with no goodbye to its clients.
+    void kill()
+    {
+        if (m_server)
+            m_server->kill();
+        removeLeftovers();
+    }
+
+private:
+    // A killed server leaves its socket and lock behind.
+    void removeLeftovers()
+    {
+        if (m_number.empty() || (m_server && m_server->running()))
+            return;
+        std::error_code ignored;
+        std::filesystem::remove("/tmp/.X11-unix/X" + m_number, ignored);
+        std::filesystem::remove("/tmp/.X" + m_number + "-lock", ignored);
+    }
+
+    std::unique_ptr<Process> m_server;
+    std::string m_number;
+};
+
+// Openbox with its installed settings, managing the windows of a display.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display)
+    {
+        m_process = std::make_unique<Process>(std::vector<std::string> {"openbox"},
+            std::vector<std::string> {"DISPLAY=" + display}, "/dev/null");
+        // It manages windows once it has announced itself on the root window.
+        for (int i = 0; i < 250 && m_process->running(); ++i) {
+            if (outputOf("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                    .find("window id")
+                != std::string::npos) {
+                m_ready = true;
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    bool running() const { return m_ready; }
+
+private:
+    std::unique_ptr<Process> m_process;
+    bool m_ready = false;
+};
+
+// Weston with its X11 backend: one X window showing its output, input to that window going to its
+// Wayland clients. Its own runtime folder and socket name, as a session would have.
+class Compositor {
+public:
+    static constexpr int kWidth = 1200;
+    static constexpr int kHeight = 960;
+
+    explicit Compositor(const std::string& display)
+    {
+        char folder[] = "/tmp/brantor-e2e-wayland-XXXXXX"; // mkdtemp makes it 0700, as Wayland wants
+        if (!mkdtemp(folder))
+            return;
+        m_runtimeDir = folder;
+        m_process = std::make_unique<Process>(
+            std::vector<std::string> {"weston", "--backend=x11-backend.so", "--socket=" + m_socket,
+                "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight)},
+            std::vector<std::string> {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + m_runtimeDir,
+                "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="},
+            m_runtimeDir + "/weston.log");
+        // Ready when its socket is there and its output window shows on the X server.
+        for (int i = 0; i < 500 && m_process->running(); ++i) {
+            if (std::filesystem::exists(m_runtimeDir + "/" + m_socket)) {
+                std::string id = outputOf("DISPLAY=" + display
+                    + " xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -1");
+                if (!id.empty()) {
+                    m_window = id;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~Compositor()
+    {
+        if (m_process)
+            m_process->terminate();
+        if (!m_runtimeDir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_runtimeDir, ignored);
+        }
+    }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    bool running() const { return !m_window.empty(); }
+    // Its output window on the X server.
+    const std::string& window() const { return m_window; }
+    // What a Wayland client of it finds in its environment.
+    std::vector<std::string> clientEnvironment() const
+    {
+        return {"WAYLAND_DISPLAY=" + m_socket, "XDG_RUNTIME_DIR=" + m_runtimeDir};
+    }
+    std::string log() const { return outputOf("cat " + m_runtimeDir + "/weston.log 2>/dev/null | tail -20"); }
+
+    // The compositor dies as in a crash.
+    void kill()
+    {
+        if (m_process)
+            m_process->kill();
+    }
+
+private:
+    std::unique_ptr<Process> m_process;
+    std::string m_runtimeDir;
+    std::string m_socket = "brantor-e2e";
+    std::string m_window;
+};
+
+} // namespace e2e

@@ -1,0 +1,107 @@
+#pragma once
+
+// The program as a Wayland client of Weston, which runs as a client of an X server: X input to Weston's
+// window reaches the program, and screenshots of the X screen show what it draws.
+
+#include "E2eFixture.h"
+
+namespace e2e {
+
+class WaylandSession {
+public:
+    // On an X server of its own.
+    WaylandSession()
+        : m_ownServer(std::make_unique<XServer>())
+    {
+        start(*m_ownServer);
+    }
+    // On an X server that outlives it, for one compositor after another.
+    explicit WaylandSession(const XServer& server) { start(server); }
+
+    bool running() const { return m_compositor && m_compositor->running(); }
+    std::string log() const { return m_compositor ? m_compositor->log() : std::string(); }
+    Compositor& compositor() { return *m_compositor; }
+
+    // Starts the program on the compositor, as on a Wayland desktop where the user chose SDL's
+    // Wayland driver, and finds its window on the screen.
+    bool startGame(const std::string& stderrFile = "/dev/null")
+    {
+        std::vector<std::string> env = m_compositor->clientEnvironment();
+        env.push_back("SDL_VIDEODRIVER=wayland");
+        // Under the sanitizers: SDL's Wayland backend, libdecor's decorations and Mesa leave memory
+        // behind at exit that LeakSanitizer cannot trace (those libraries keep no frame pointers). The
+        // program's own leaks are looked for on X11, in the unit tests and under valgrind; every other
+        // check of AddressSanitizer stays on here.
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":detect_leaks=0");
+        m_game = std::make_unique<Process>(std::vector<std::string> {BRANTOR_BINARY}, env, stderrFile);
+        // The compositor may still move the window as its decorations come: found twice at one place.
+        std::optional<Geometry> last;
+        auto settled = [&] {
+            std::optional<Geometry> found = findMainWindow(screen());
+            bool same = found && last && found->x == last->x && found->y == last->y;
+            last = found;
+            if (same)
+                m_content = *found;
+            return same || !m_game->running();
+        };
+        return waitUntil(settled, 10000ms) && m_game->running();
+    }
+
+    Process& game() { return *m_game; }
+    const Geometry& content() const { return m_content; }
+    display::Image screenshot() { return crop(screen(), m_content); }
+
+    template <typename Predicate>
+    ::testing::AssertionResult waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
+    {
+        return waitForPicture([this] { return screenshot(); }, wanted, limit);
+    }
+
+    // Window coordinates of the main window's content to the screen. The compositor draws the pointer
+    // into its output, so it is moved off the window afterwards.
+    void click(int x, int y)
+    {
+        // A press that comes with the pointer's arrival reaches nobody: the compositor gives the window
+        // the pointer on the motion, so the press waits a moment for it.
+        xdo("mousemove " + std::to_string(m_content.x + x) + " " + std::to_string(m_content.y + y));
+        std::this_thread::sleep_for(50ms);
+        xdo("click 1");
+        xdo("mousemove " + std::to_string(Compositor::kWidth - 2) + " "
+            + std::to_string(Compositor::kHeight - 2));
+    }
+    bool chooseMenu(int popup, int item)
+    {
+        click(menuTitleX(popup), 10);
+        if (!waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
+            return false;
+        click(menuTitleX(popup) + 30, test::menu::barItemY(item));
+        return true;
+    }
+    // The setup panel, then its start button: the tank stands one step above its start.
+    bool startAGame()
+    {
+        if (!chooseMenu(0, 0) || !waitFor(showsSetupPanel))
+            return false;
+        click(2 + 530, 22 + 480);
+        display::Image tank = picture("tank_up");
+        return static_cast<bool>(
+            waitFor([&](const display::Image& img) { return showsTank(img, tank, 340, 410); }, 8000ms));
+    }
+
+private:
+    void start(const XServer& server)
+    {
+        if (!server.running())
+            return;
+        setenv("DISPLAY", server.display().c_str(), 1);
+        m_compositor = std::make_unique<Compositor>(server.display());
+    }
+
+    std::unique_ptr<XServer> m_ownServer;
+    std::unique_ptr<Compositor> m_compositor;
+    std::unique_ptr<Process> m_game;
+    Geometry m_content;
+};
+
+} // namespace e2e

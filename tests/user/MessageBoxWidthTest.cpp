@@ -1,0 +1,69 @@
+// A message box is as wide as its caption needs on the desktop, which draws captions in DejaVu Sans Bold
+// at 8 points (11 pixels) and needs 100 pixels more, or a little over, for its icon, buttons and margins;
+// otherwise it is fitted to its text.
+
+#include "Dialog.h"
+#include "WindowSystemFixture.h"
+
+#include <optional>
+
+namespace {
+
+class MessageBoxWidthTest : public WindowSystemTest {
+protected:
+    // The width of the box's window while it is up.
+    int boxWidth(const std::u16string& text, const std::u16string& caption)
+    {
+        HWND owner = createTop("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 800, 600);
+        std::optional<int> width;
+        m_display.setStarvationHandler([&] {
+            for (HWND h : user::desktop().topLevels()) {
+                RECT r;
+                if (h != owner && !width && GetWindowRect(h, &r))
+                    width = r.right - r.left;
+            }
+            key(VK_RETURN);
+        });
+        MessageBoxW(owner, text.c_str(), caption.c_str(), 0);
+        m_display.setStarvationHandler(nullptr);
+        DestroyWindow(owner);
+        return width.value_or(-1);
+    }
+
+    static int boldCaptionWidth(const std::u16string& caption)
+    {
+        LOGFONTW lf {};
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_BOLD;
+        HFONT font = CreateFontIndirectW(&lf);
+        HDC hdc = CreateCompatibleDC(nullptr);
+        SelectObject(hdc, font);
+        SIZE size {};
+        GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        DeleteDC(hdc);
+        DeleteObject(font);
+        return size.cx;
+    }
+};
+
+TEST_F(MessageBoxWidthTest, ALongCaptionWidensTheBoxToTheCaptionAndItsDesktopRoom)
+{
+    for (std::u16string caption : {u"Пользователь выбрал:", u"Благодарим за игру!",
+             u"A caption much longer than the text in the box below it"}) {
+        int width = boxWidth(u"Ok", caption);
+        EXPECT_GE(width, boldCaptionWidth(caption) + 100);
+        EXPECT_LE(width, boldCaptionWidth(caption) + 120) << "no wider than the caption needs";
+        EXPECT_GT(boldCaptionWidth(caption), 100) << "the rule is tried where it matters";
+    }
+}
+
+TEST_F(MessageBoxWidthTest, AShortCaptionLeavesTheBoxFittedToItsText)
+{
+    std::u16string text = u"A text of a box, long enough that the box is far wider than any short caption";
+    int width = boxWidth(text, u"a");
+    EXPECT_EQ(boxWidth(text, u"Другое"), width) << "the caption plays no part";
+    EXPECT_GT(width, boldCaptionWidth(u"Другое") + 100);
+    EXPECT_LT(boxWidth(u"Ok", u"a"), width) << "a shorter text, a narrower box";
+}
+
+} // namespace
