@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -53,11 +54,12 @@ int AfxWinMain()
 {
     std::string error;
     if (!user::startDisplay(&error)) {
+        // The example names the program as it was started, whether from the build folder or installed.
         std::fprintf(stderr,
-            "brantor: cannot open a display (%s).\n"
+            "%s: cannot open a display (%s).\n"
             "Run it on a graphical desktop, or under a virtual X server, for example:\n"
-            "    xvfb-run -a build/brantor\n",
-            error.c_str());
+            "    xvfb-run -a %s\n",
+            program_invocation_short_name, error.c_str(), program_invocation_name);
         return 1;
     }
     CWinApp* app = AfxGetApp();

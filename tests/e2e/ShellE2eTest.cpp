@@ -128,7 +128,8 @@ TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFailsAtOnceUnlessAnInvisibleDriver
         EXPECT_LT(*code, 128) << "it exits, it does not crash";
         std::ifstream in(log);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("xvfb-run -a"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("xvfb-run -a ") + BRANTOR_BINARY + "\n"), std::string::npos)
+            << "the example starts the program as it was started: " << text;
         EXPECT_NE(text.find("cannot open a display"), std::string::npos) << text;
     }
 }
