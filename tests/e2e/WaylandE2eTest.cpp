@@ -28,9 +28,13 @@ TEST(WaylandE2eTest, AGameUnderWestonMovesTheTankWithAKeyAndEndsWithExitCodeZero
         << "three presses of D move the tank thirty pixels right";
 
     ASSERT_TRUE(wayland.chooseMenu(0, 2)); // Выход, then the farewell box takes the key
-    std::this_thread::sleep_for(500ms);
-    xdo("key Return");
-    std::optional<int> code = wayland.game().wait(5000ms);
+    // Where the compositor puts the box is its own choice: Enter is pressed until the box has taken it
+    // (one that comes before the box reaches the main window, which has no use for it).
+    std::optional<int> code;
+    for (int i = 0; i < 25 && !code; ++i) {
+        xdo("key Return");
+        code = wayland.game().wait(200ms);
+    }
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 0);
 }
