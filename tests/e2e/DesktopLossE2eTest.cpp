@@ -131,11 +131,8 @@ public:
 private:
     bool chooseMenu(int popup, int item)
     {
-        click(menuTitleX(popup), 10);
-        if (!waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
-            return false;
-        click(menuTitleX(popup) + 30, test::menu::barItemY(item));
-        return true;
+        return chooseFromMenu([this](int x, int y) { click(x, y); },
+            [this](auto wanted) { return static_cast<bool>(waitFor(wanted)); }, popup, item);
     }
 
     bool aboutShown()

@@ -88,4 +88,17 @@ inline bool showsMenuOpen(const display::Image& window, int popup)
     return window.pixel(menuTitleX(popup), 3) == 0x0078D7 && (item == 0xF0F0F0 || item == 0x0078D7);
 }
 
+// Chooses an item of a bar popup as a player does: a click on the title, then, once the popup shows, a
+// click on the item. click(x, y) takes window coordinates; waitFor(predicate) waits for the screen to
+// show what the predicate wants.
+template <typename Click, typename WaitFor>
+bool chooseFromMenu(Click click, WaitFor waitFor, int popup, int item)
+{
+    click(menuTitleX(popup), 10);
+    if (!waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
+        return false;
+    click(menuTitleX(popup) + 30, test::menu::barItemY(item));
+    return true;
+}
+
 } // namespace e2e

@@ -72,11 +72,8 @@ public:
     }
     bool chooseMenu(int popup, int item)
     {
-        click(menuTitleX(popup), 10);
-        if (!waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
-            return false;
-        click(menuTitleX(popup) + 30, test::menu::barItemY(item));
-        return true;
+        return chooseFromMenu([this](int x, int y) { click(x, y); },
+            [this](auto wanted) { return static_cast<bool>(waitFor(wanted)); }, popup, item);
     }
     // The setup panel, then its start button: the tank stands one step above its start.
     bool startAGame()
