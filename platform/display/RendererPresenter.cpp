@@ -51,10 +51,7 @@ bool RendererPresenter::present(const PixelView& pixels, std::span<const Rect> c
             != 0)
             return false;
     }
-    if (!drawTexture())
-        return false;
-    SDL_RenderPresent(m_renderer);
-    return true;
+    return refresh();
 }
 
 bool RendererPresenter::refresh()

@@ -128,17 +128,8 @@ TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
     HDC hdc = CreateCompatibleDC(nullptr);
     SIZE text {};
     GetTextExtentPoint32W(hdc, u"Всего хорошего!", 15, &text);
-    LOGFONTW captionFont {};
-    captionFont.lfHeight = -11;
-    captionFont.lfWeight = FW_BOLD;
-    HFONT bold = CreateFontIndirectW(&captionFont);
-    HGDIOBJ old = SelectObject(hdc, bold);
-    SIZE caption {};
-    GetTextExtentPoint32W(hdc, u"Благодарим за игру!", 19, &caption);
-    SelectObject(hdc, old);
-    DeleteObject(bold);
     DeleteDC(hdc);
-    ASSERT_EQ(caption.cx, 133);
+    ASSERT_EQ(test::captionTextWidth(u"Благодарим за игру!"), 133);
     ASSERT_EQ(text.cx, 104);
     EXPECT_EQ(box.client.right, 133 + 120);
     EXPECT_EQ(box.client.bottom, 24 + 32 + 24 + 46);

@@ -11,6 +11,22 @@
 
 namespace test {
 
+// How wide a caption's text is as desktops draw it: in DejaVu Sans Bold at 8 points (11 pixels).
+inline int captionTextWidth(const std::u16string& caption)
+{
+    LOGFONTW lf {};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC hdc = CreateCompatibleDC(nullptr);
+    SelectObject(hdc, font);
+    SIZE size {};
+    GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    DeleteDC(hdc);
+    DeleteObject(font);
+    return size.cx;
+}
+
 inline std::u16string textOf(HWND hwnd)
 {
     std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');

@@ -3,6 +3,7 @@
 // otherwise it is fitted to its text.
 
 #include "Dialog.h"
+#include "WindowQueries.h"
 #include "WindowSystemFixture.h"
 
 #include <optional>
@@ -29,21 +30,6 @@ protected:
         DestroyWindow(owner);
         return width.value_or(-1);
     }
-
-    static int boldCaptionWidth(const std::u16string& caption)
-    {
-        LOGFONTW lf {};
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_BOLD;
-        HFONT font = CreateFontIndirectW(&lf);
-        HDC hdc = CreateCompatibleDC(nullptr);
-        SelectObject(hdc, font);
-        SIZE size {};
-        GetTextExtentPoint32W(hdc, caption.c_str(), static_cast<int>(caption.size()), &size);
-        DeleteDC(hdc);
-        DeleteObject(font);
-        return size.cx;
-    }
 };
 
 TEST_F(MessageBoxWidthTest, ALongCaptionWidensTheBoxToTheCaptionAndItsDesktopRoom)
@@ -51,9 +37,9 @@ TEST_F(MessageBoxWidthTest, ALongCaptionWidensTheBoxToTheCaptionAndItsDesktopRoo
     for (std::u16string caption : {u"Пользователь выбрал:", u"Благодарим за игру!",
              u"A caption much longer than the text in the box below it"}) {
         int width = boxWidth(u"Ok", caption);
-        EXPECT_GE(width, boldCaptionWidth(caption) + 100);
-        EXPECT_LE(width, boldCaptionWidth(caption) + 120) << "no wider than the caption needs";
-        EXPECT_GT(boldCaptionWidth(caption), 100) << "the rule is tried where it matters";
+        EXPECT_GE(width, test::captionTextWidth(caption) + 100);
+        EXPECT_LE(width, test::captionTextWidth(caption) + 120) << "no wider than the caption needs";
+        EXPECT_GT(test::captionTextWidth(caption), 100) << "the rule is tried where it matters";
     }
 }
 
@@ -62,7 +48,7 @@ TEST_F(MessageBoxWidthTest, AShortCaptionLeavesTheBoxFittedToItsText)
     std::u16string text = u"A text of a box, long enough that the box is far wider than any short caption";
     int width = boxWidth(text, u"a");
     EXPECT_EQ(boxWidth(text, u"Другое"), width) << "the caption plays no part";
-    EXPECT_GT(width, boldCaptionWidth(u"Другое") + 100);
+    EXPECT_GT(width, test::captionTextWidth(u"Другое") + 100);
     EXPECT_LT(boxWidth(u"Ok", u"a"), width) << "a shorter text, a narrower box";
 }
 
