@@ -219,6 +219,11 @@ std::unique_ptr<Font> Font::create(int cellHeight, int weight)
 
 std::unique_ptr<Font> Font::createForCharacterHeight(int emHeight, int weight)
 {
+    return createInCell(emHeight, 0, weight);
+}
+
+std::unique_ptr<Font> Font::createInCell(int emHeight, int cellHeight, int weight)
+{
     weight = normalWeight(weight);
     std::shared_ptr<FontFace> face = faceFor(weight);
     if (!face)
@@ -226,6 +231,7 @@ std::unique_ptr<Font> Font::createForCharacterHeight(int emHeight, int weight)
     int pixelSize = std::clamp(emHeight, 1, maxPixelSize);
     int ascent = static_cast<int>(roundedDivide(1LL * face->lineAscent() * pixelSize, face->unitsPerEm()));
     int descent = static_cast<int>(roundedDivide(1LL * face->lineDescent() * pixelSize, face->unitsPerEm()));
+    ascent = std::max(ascent, std::min(cellHeight, 2 * maxPixelSize) - descent);
     return makeFont(std::move(face), pixelSize, ascent, descent, weight);
 }
 

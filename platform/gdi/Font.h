@@ -15,6 +15,9 @@ public:
     static std::unique_ptr<Font> create(int cellHeight, int weight);
     // The size whose character height (cell height less internal leading) is emHeight pixels.
     static std::unique_ptr<Font> createForCharacterHeight(int emHeight, int weight);
+    // Glyphs of that size in a taller line of cellHeight pixels: the extra rows are leading above the
+    // letters, counted in the ascent as the platform counts internal leading.
+    static std::unique_ptr<Font> createInCell(int emHeight, int cellHeight, int weight);
     virtual ~Font() = default;
 
     virtual int height() const = 0; // ascent + descent

@@ -10,10 +10,15 @@
 
 namespace user {
 
-// The controls' and menus' font is the drawing services' default one, a stock object.
+// Controls given no font draw in the System font, the one every context starts with.
 HFONT systemFont()
 {
     return gdi::defaultFont();
+}
+
+HFONT messageFont()
+{
+    return gdi::messageFont();
 }
 
 namespace {

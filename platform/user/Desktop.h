@@ -109,7 +109,8 @@ void invalidateWindow(Window& w, const RECT* rect, bool erase, bool children);
 void invalidateNonClient(Window& w);
 void markDirty(Window& topLevel, const gdi::Region& region);
 int menuBarHeight();
-HFONT systemFont();
+HFONT systemFont(); // the System font, of controls given none
+HFONT messageFont(); // the desktop's font of menus and message boxes
 
 // A context on the whole window, non-client area included, for the window system's own drawing.
 HDC windowContext(Window& w);

@@ -125,11 +125,13 @@ int mulDiv(int a, int b, int c)
     return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
 }
 
-// The dialog font's base units: the average width of the 52 Latin letters and the character height.
+// The dialog font's base units (the System font's without one): the average width of the 52 Latin
+// letters and the character height.
 void measureBaseUnits(DialogState& s)
 {
     HDC hdc = CreateCompatibleDC(nullptr);
-    SelectObject(hdc, s.font);
+    if (s.font)
+        SelectObject(hdc, s.font);
     TEXTMETRICW tm {};
     GetTextMetricsW(hdc, &tm);
     SIZE size {0, 0};
@@ -379,11 +381,14 @@ std::intptr_t DialogBoxIndirectParamW(
         owner = w ? desktop().topLevelOf(*w)->handle : nullptr;
     }
 
-    LOGFONTW lf {};
-    lf.lfHeight = -user::mulDiv(t.pointSize, 96, 72);
-    lf.lfWeight = t.weight;
+    // Without a font of its own a dialog and its controls use the System font.
     user::DialogState units;
-    units.font = CreateFontIndirectW(&lf);
+    if (t.style & DS_SETFONT) {
+        LOGFONTW lf {};
+        lf.lfHeight = -user::mulDiv(t.pointSize, 96, 72);
+        lf.lfWeight = t.weight;
+        units.font = CreateFontIndirectW(&lf);
+    }
     user::measureBaseUnits(units);
     // The template's position is in dialog units from the owner's client area (the screen's without an
     // owner); centring over the owner is for the class library to do.
@@ -401,7 +406,7 @@ std::intptr_t DialogBoxIndirectParamW(
         HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.title.c_str(),
             item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), nullptr, nullptr);
-        if (control)
+        if (control && units.font)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(units.font), FALSE);
     }
     if (t.style & DS_CENTER)
@@ -459,6 +464,13 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg)
     TranslateMessage(msg);
     DispatchMessageW(msg);
     return TRUE;
+}
+
+LONG GetDialogBaseUnits()
+{
+    user::DialogState system;
+    user::measureBaseUnits(system);
+    return static_cast<LONG>(MAKELPARAM(static_cast<WORD>(system.baseX), static_cast<WORD>(system.baseY)));
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect)

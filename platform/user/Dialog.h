@@ -41,6 +41,9 @@ BOOL EndDialog(HWND dialog, std::intptr_t result);
 // Translates dialog keys (Tab, Enter, Esc) for a dialog; TRUE if the message was used.
 BOOL IsDialogMessageW(HWND dialog, MSG* msg);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
+// The System font's dialog base units, which a dialog without a font of its own is laid out in: the
+// horizontal one in the low word, the vertical one in the high word.
+LONG GetDialogBaseUnits();
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A modal box with the text, the caption, the type's icon and buttons (the first one the default);

@@ -35,7 +35,7 @@ int textWidth(HDC hdc, const std::u16string& text)
 HDC measuringContext()
 {
     HDC hdc = CreateCompatibleDC(nullptr);
-    SelectObject(hdc, systemFont());
+    SelectObject(hdc, messageFont());
     return hdc;
 }
 
@@ -82,7 +82,7 @@ void drawMenuBar(Window& w, HDC hdc)
     layoutMenuBar(w);
     RECT bar {0, 0, w.rect.right - w.rect.left, menuBarHeight()};
     FillRect(hdc, &bar, GetSysColorBrush(COLOR_MENUBAR));
-    SelectObject(hdc, systemFont());
+    SelectObject(hdc, messageFont());
     int selected = -1;
     if (desktop().tracker)
         selected = desktop().tracker->barSelection(w.handle);
@@ -285,7 +285,7 @@ void MenuTracker::drawPopup(HWND popupWindow, HDC hdc)
         {r.left, r.top, r.left + 1, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
     for (const RECT& e : edges)
         FillRect(hdc, &e, frame);
-    SelectObject(hdc, systemFont());
+    SelectObject(hdc, messageFont());
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItem& item = menu->items[i];
         if (item.flags & MF_SEPARATOR) {

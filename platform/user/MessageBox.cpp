@@ -241,7 +241,7 @@ struct BoxLayout {
 BoxLayout layoutBox(const std::u16string& text, const std::u16string& caption, Icon icon, int buttons)
 {
     HDC hdc = CreateCompatibleDC(nullptr);
-    SelectObject(hdc, systemFont());
+    SelectObject(hdc, messageFont());
     RECT textRect {0, 0, kMaxTextWidth, 0};
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
         DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
@@ -345,7 +345,7 @@ HWND createControl(
         r.right - r.left, r.bottom - r.top, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)),
         nullptr, nullptr);
     if (control)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(systemFont()), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(messageFont()), FALSE);
     return control;
 }
 

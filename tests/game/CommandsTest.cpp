@@ -9,6 +9,7 @@ struct BoxSeen {
     RECT client {};
     RECT window {};
     bool ownerEnabled = true;
+    HFONT textFont = nullptr; // the font of the box's text
 };
 
 BoxSeen describe(HWND box, HWND main)
@@ -18,8 +19,11 @@ BoxSeen describe(HWND box, HWND main)
     GetClientRect(box, &seen.client);
     GetWindowRect(box, &seen.window);
     seen.ownerEnabled = IsWindowEnabled(main) != FALSE;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         seen.texts.push_back(test::textOf(c));
+        if (test::classOf(c) == u"STATIC")
+            seen.textFont = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
+    }
     return seen;
 }
 
@@ -122,10 +126,10 @@ TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
     const BoxSeen& box = seen[0];
     // Desktops draw captions in DejaVu Sans Bold at 11 pixels, where this one is 133 pixels wide; the
     // room beside it for the desktop's icon, caption buttons and margins (120 pixels) makes the box wider
-    // than its content does (24 + 32 + 12 + 104 + 24 pixels of margins, icon and text in the system
-    // font); margins of 24 around the 32-pixel icon and a 46-pixel strip for the OK button make its
-    // height.
+    // than its content does (24 + 32 + 12 + 104 + 24 pixels of margins, icon and text in the box's font);
+    // margins of 24 around the 32-pixel icon and a 46-pixel strip for the OK button make its height.
     HDC hdc = CreateCompatibleDC(nullptr);
+    SelectObject(hdc, box.textFont);
     SIZE text {};
     GetTextExtentPoint32W(hdc, u"Всего хорошего!", 15, &text);
     DeleteDC(hdc);

@@ -59,6 +59,54 @@ TEST_F(SetupPanelTest, NineControlsAtTheirPlacesWithTheDefaultKeys)
     EXPECT_NE(clientPixel(330, 480), kBackground) << "a button face" << savedClient();
 }
 
+// The panel's controls are given no font: their texts are in the System font, bold and 16 pixels high,
+// and each shows whole and centred inside its control's face or box, the key boxes' letters included.
+TEST_F(SetupPanelTest, EveryTextFitsItsControlInTheBoldSystemFont)
+{
+    HDC measure = CreateCompatibleDC(nullptr);
+    TEXTMETRICW tm {};
+    GetTextMetricsW(measure, &tm);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_EQ(tm.tmHeight, 16);
+    struct Row {
+        int id;
+        RECT rect;
+        int inset; // a button's borders, a key box's border and margin
+        std::uint32_t ground;
+    } rows[] = {
+        {IDC_LEFT_BUTTON, {300, 450, 360, 510}, 3, 0xF0F0F0},
+        {IDC_DOWN_BUTTON, {360, 450, 420, 510}, 3, 0xF0F0F0},
+        {IDC_RIGHT_BUTTON, {420, 450, 480, 510}, 3, 0xF0F0F0},
+        {IDC_UP_BUTTON, {360, 390, 420, 450}, 3, 0xF0F0F0},
+        {IDC_START_BUTTON, {480, 450, 580, 510}, 3, 0xF0F0F0},
+        {IDC_LEFT_KEY, {300, 510, 360, 540}, 2, 0xFFFFFF},
+        {IDC_DOWN_KEY, {360, 510, 420, 540}, 2, 0xFFFFFF},
+        {IDC_RIGHT_KEY, {420, 510, 480, 540}, 2, 0xFFFFFF},
+        {IDC_UP_KEY, {360, 360, 420, 390}, 2, 0xFFFFFF},
+    };
+    display::Image seen = clientImage();
+    for (const Row& r : rows) {
+        HWND h = control(r.id);
+        EXPECT_EQ(SendMessageW(h, WM_GETFONT, 0, 0), 0) << r.id << ": no font of its own";
+        std::u16string text = test::textOf(h);
+        SIZE size {};
+        GetTextExtentPoint32W(measure, text.c_str(), static_cast<int>(text.size()), &size);
+        RECT inside {
+            r.rect.left + r.inset, r.rect.top + r.inset, r.rect.right - r.inset, r.rect.bottom - r.inset};
+        RECT ink = test::inkBounds(seen, r.ground, inside);
+        EXPECT_GT(ink.right, ink.left) << r.id << savedClient();
+        // Whole: the ink is as wide as the text (give or take a pixel of each end glyph beyond its
+        // advance), clear of the edges and centred across.
+        EXPECT_NEAR(ink.right - ink.left, size.cx, 2) << r.id << savedClient();
+        EXPECT_GT(ink.left, inside.left) << r.id << savedClient();
+        EXPECT_LT(ink.right, inside.right) << r.id << savedClient();
+        EXPECT_GT(ink.top, inside.top) << r.id << savedClient();
+        EXPECT_LT(ink.bottom, inside.bottom) << r.id << savedClient();
+        EXPECT_NEAR(ink.left + ink.right, r.rect.left + r.rect.right, 3) << r.id;
+    }
+    DeleteDC(measure);
+}
+
 TEST_F(SetupPanelTest, ACapturedKeyBecomesTheBindingAndDrivesTheTank)
 {
     clickControl(IDC_LEFT_KEY);

@@ -105,20 +105,34 @@ TEST_F(TextTest, DrawTextStaysInsideItsRectangleInEveryAlignment)
     }
 }
 
+// Centring centres the line: a font with no leading beyond its glyphs' room shows its ink in the middle,
+// the System font, with its leading above the letters, a little below it and inside the centred line.
 TEST_F(TextTest, CentringPutsTheInkInTheMiddle)
 {
     SetBkMode(m_dc, TRANSPARENT);
     const RECT rect {30, 20, 130, 80};
-    for (const std::u16string& text : menuTexts) {
-        SCOPED_TRACE(std::string(text.begin(), text.end()));
-        reset({0, 0}, Region(RECT {0, 0, width, height}));
-        RECT r = rect;
-        DrawTextW(m_dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-        RECT inkRect = test::inkBounds(m_surface, white);
-        // Twice the centres, to stay in whole numbers.
-        EXPECT_NEAR(inkRect.left + inkRect.right, rect.left + rect.right, 2);
-        EXPECT_NEAR(inkRect.top + inkRect.bottom, rect.top + rect.bottom, 2);
+    LOGFONTW lf = logFont(-12);
+    HFONT plain = CreateFontIndirectW(&lf);
+    for (HFONT font : {plain, gdi::defaultFont()}) {
+        SelectObject(m_dc, font);
+        TEXTMETRICW tm {};
+        GetTextMetricsW(m_dc, &tm);
+        LONG lineTop = rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2;
+        for (const std::u16string& text : menuTexts) {
+            SCOPED_TRACE(std::string(text.begin(), text.end()));
+            reset({0, 0}, Region(RECT {0, 0, width, height}));
+            RECT r = rect;
+            DrawTextW(m_dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+            RECT inkRect = test::inkBounds(m_surface, white);
+            // Twice the centres, to stay in whole numbers.
+            EXPECT_NEAR(inkRect.left + inkRect.right, rect.left + rect.right, 2);
+            EXPECT_GE(inkRect.top, lineTop + tm.tmInternalLeading - 2);
+            EXPECT_LE(inkRect.bottom, lineTop + tm.tmHeight);
+            if (font == plain)
+                EXPECT_NEAR(inkRect.top + inkRect.bottom, rect.top + rect.bottom, 2);
+        }
     }
+    EXPECT_TRUE(DeleteObject(plain));
 }
 
 TEST_F(TextTest, ReturnValueAndVerticalPlacement)
@@ -175,17 +189,22 @@ TEST_F(TextTest, MeasuringAgreesEverywhere)
     EXPECT_TRUE(DeleteObject(font));
 }
 
+// A new context holds the System font: bold, a 16-pixel line of which the 12-pixel letters take the
+// lower part, the baseline 13 pixels down, and Latin letters averaging 8 pixels.
 TEST_F(TextTest, DefaultAndDialogFontMetrics)
 {
     TEXTMETRICW tm {};
     ASSERT_TRUE(GetTextMetricsW(m_dc, &tm));
-    EXPECT_EQ(tm.tmHeight, 14);
-    EXPECT_EQ(tm.tmAscent, 11);
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmAscent, 13);
     EXPECT_EQ(tm.tmDescent, 3);
-    EXPECT_EQ(tm.tmInternalLeading, 2);
+    EXPECT_EQ(tm.tmInternalLeading, 4);
     EXPECT_EQ(tm.tmExternalLeading, 0);
-    EXPECT_EQ(tm.tmAveCharWidth, 7);
-    EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    EXPECT_EQ(tm.tmAveCharWidth, 8);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    SIZE systemLetters {};
+    GetTextExtentPoint32W(m_dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &systemLetters);
+    EXPECT_EQ((systemLetters.cx + 26) / 52, 8);
 
     struct Case {
         LONG lfHeight;
@@ -245,7 +264,14 @@ TEST_F(TextTest, FontsAreCountedAndTheDefaultIsNot)
     TEXTMETRICW tm {};
     SelectObject(m_dc, gdi::defaultFont());
     EXPECT_TRUE(GetTextMetricsW(m_dc, &tm));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_TRUE(DeleteObject(gdi::messageFont()));
+    EXPECT_EQ(gdi::liveObjectCount(), before);
+    SelectObject(m_dc, gdi::messageFont());
+    EXPECT_TRUE(GetTextMetricsW(m_dc, &tm)) << "the message font is a stock object too";
     EXPECT_EQ(tm.tmHeight, 14);
+    EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    SelectObject(m_dc, gdi::defaultFont());
 }
 
 TEST_F(TextTest, ClipsToEveryRectangleOfTheRegion)

@@ -1,5 +1,6 @@
 // Dialogs run through the window system's own dialog function stand where their template places
-// them: in dialog units from the owner's client area, or centred in the work area with DS_CENTER.
+// them: in dialog units from the owner's client area, or centred in the work area with DS_CENTER. A
+// template without a font of its own is laid out in the System font's units.
 
 #include "Dialog.h"
 #include "WindowSystemFixture.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-// An extended template with no items and no font: the dialog font of its default size.
+// An extended template with no items and no font (no DS_SETFONT).
 std::vector<std::byte> dialogTemplate(DWORD style, short x, short y, short cx, short cy)
 {
     std::vector<std::byte> out;
@@ -66,9 +67,9 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
     POINT client {0, 0};
     ClientToScreen(owner, &client);
     constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    // The dialog font is 13 pixels high and its letters average 7 pixels: a dialog unit is 7/4 pixel
-    // across and 13/8 down, rounded as a multiply-divide rounds. 100 × 50 units are 175 × 81 pixels; 20, 10
-    // units are 35, 16 pixels.
+    // Without a font the dialog takes the System font's base units, 8 × 16: a dialog unit is 2 pixels
+    // across and 2 down. 100 × 50 units are 200 × 100 pixels; 20, 10 units are 40, 20 pixels.
+    EXPECT_EQ(GetDialogBaseUnits(), static_cast<LONG>(MAKELPARAM(8, 16)));
     struct Case {
         const char* what;
         DWORD style;
@@ -77,11 +78,11 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
         POINT expected; // on the screen
     } cases[] = {
         {"in dialog units from the owner's client area", kPopup, 20, 10, owner,
-            {client.x + 35, client.y + 16}},
+            {client.x + 40, client.y + 20}},
         {"at 0, 0: at the owner's client area, not centred over it", kPopup, 0, 0, owner, client},
-        {"without an owner: from the screen's corner", kPopup, 20, 10, nullptr, {35, 16}},
+        {"without an owner: from the screen's corner", kPopup, 20, 10, nullptr, {40, 20}},
         {"DS_CENTER: in the middle of the work area", kPopup | DS_CENTER, 20, 10, owner,
-            {(1600 - 175) / 2, (1000 - 81) / 2}},
+            {(1600 - 200) / 2, (1000 - 100) / 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,13 +94,13 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
                       reinterpret_cast<LPARAM>(&units)),
             IDOK);
         g_seen = nullptr;
-        EXPECT_EQ(seen.window.right - seen.window.left, 175);
-        EXPECT_EQ(seen.window.bottom - seen.window.top, 81);
+        EXPECT_EQ(seen.window.right - seen.window.left, 200);
+        EXPECT_EQ(seen.window.bottom - seen.window.top, 100);
         EXPECT_EQ(seen.window.left, c.expected.x);
         EXPECT_EQ(seen.window.top, c.expected.y);
         // The dialog's own mapping of its template's place agrees.
-        EXPECT_EQ(seen.unitsInPixels.left, c.x ? 35 : 0);
-        EXPECT_EQ(seen.unitsInPixels.top, c.y ? 16 : 0);
+        EXPECT_EQ(seen.unitsInPixels.left, c.x ? 40 : 0);
+        EXPECT_EQ(seen.unitsInPixels.top, c.y ? 20 : 0);
     }
 }
 

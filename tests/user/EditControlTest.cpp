@@ -222,13 +222,13 @@ TEST_F(EditTest, TypingStopsAtTheWidthWithoutAutoScroll)
     GetClientRect(edit, &client);
     focus(edit);
     // The box's 58-pixel client area keeps a pixel of margin on either side: 56 pixels of text, in which
-    // four 12-pixel Ws fit and a fifth does not.
+    // four 13-pixel Ws of the System font fit and a fifth does not.
     ASSERT_EQ(client.right, 58);
-    ASSERT_EQ(width(u"W"), 12);
-    ASSERT_EQ(width(u"i"), 3);
+    ASSERT_EQ(width(u"W"), 13);
+    ASSERT_EQ(width(u"i"), 4);
     type(u"WWWWWWWWWWWWWWWWWWWW");
     EXPECT_EQ(test::textOf(edit), u"WWWW");
-    // A narrower character still fits in the 8 pixels left, a wider one no longer does.
+    // A narrower character still fits in the 4 pixels left, a wider one no longer does.
     type(u"i");
     EXPECT_EQ(test::textOf(edit), u"WWWWi");
     type(u"W");
@@ -385,10 +385,10 @@ TEST_F(EditTest, PasteTakesOneLineWithoutControlCharactersAsFarAsItFits)
     std::u16string wide(40, u'M');
     m_display.setClipboardText(wide);
     pressAndPump({VK_INSERT, true});
-    // Of 56 pixels of text, five 10-pixel Ms.
+    // Of 56 pixels of text, four 12-pixel Ms.
     ASSERT_EQ(client.right, 58);
-    ASSERT_EQ(width(u"M"), 10);
-    EXPECT_EQ(test::textOf(edit), u"MMMMM");
+    ASSERT_EQ(width(u"M"), 12);
+    EXPECT_EQ(test::textOf(edit), u"MMMM");
 
     // Pasting over a selection makes room first.
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -426,9 +426,9 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
 TEST_F(EditTest, TheMousePlacesTheCaretAndSelects)
 {
     HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50}, u"one two three");
-    // The caret's place before each character: a pixel of margin, then the advances of the 12-pixel
-    // system font ("o" is 7 pixels, "n" 8, "e" 7, the space 4, ...).
-    const int boundaries[] = {1, 8, 16, 23, 27, 32, 42, 49, 53, 58, 66, 71, 78, 85};
+    // The caret's place before each character: a pixel of margin, then the advances of the System font
+    // ("o" is 8 pixels, "n" 9, "e" 8, the space 4, ...).
+    const int boundaries[] = {1, 9, 18, 26, 30, 36, 47, 55, 59, 65, 74, 80, 88, 96};
     auto boundary = [&](std::size_t i) { return boundaries[i]; };
     clickIn(edit, boundary(2), 5);
     user::pumpMessages();
@@ -625,8 +625,9 @@ TEST_F(EditTest, CentredTextAndColours)
     // The selection shows in the highlight colours only while the box has the focus.
     SendMessageW(edit, EM_SETSEL, 0, -1);
     user::pumpMessages();
-    // "Num" is 29 pixels wide, centred in the 56 between the margins.
-    int left = 1 + (56 - 29) / 2;
+    // "Num" is 32 pixels wide, centred in the 56 between the margins.
+    ASSERT_EQ(width(u"Num"), 32);
+    int left = 1 + (56 - 32) / 2;
     EXPECT_EQ(clientPixel(edit, left, 1), kWhite);
     focus(edit);
     EXPECT_EQ(clientPixel(edit, left, 1), gdi::toPixel(GetSysColor(COLOR_HIGHLIGHT)));
