@@ -1,5 +1,5 @@
 // The single-line edit box: typing at the caret, selecting by keyboard and mouse, the clipboard, one
-// level of undo and the standard context menu.
+// level of undo (a run of typing is one change) and the standard context menu.
 
 #include "EditControl.h"
 
@@ -89,7 +89,9 @@ void changed(HWND hwnd, EditBox& box, bool textChanged)
             reinterpret_cast<LPARAM>(hwnd));
 }
 
-void insert(HWND hwnd, EditBox& box, std::u16string_view text, bool undoable = true)
+enum class Insertion { Undoable, NotUndoable, Typed };
+
+void insert(HWND hwnd, EditBox& box, std::u16string_view text, Insertion kind = Insertion::Undoable)
 {
     EditView view = viewOf(hwnd, box);
     EditText::Limits limits;
@@ -98,7 +100,10 @@ void insert(HWND hwnd, EditBox& box, std::u16string_view text, bool undoable = t
         limits.maxWidth = view.available();
         limits.width = [&view](std::u16string_view part) { return view.measurer().width(part); };
     }
-    if (box.model.replaceSelection(text, limits, undoable))
+    bool done = kind == Insertion::Typed
+        ? box.model.type(text, limits)
+        : box.model.replaceSelection(text, limits, kind == Insertion::Undoable);
+    if (done)
         changed(hwnd, box, true);
 }
 
@@ -241,7 +246,7 @@ void character(HWND hwnd, EditBox& box, WPARAM wParam)
     char16_t high = std::exchange(box.pendingHigh, char16_t {0});
     if (high && isLowSurrogate(c)) {
         char16_t pair[] = {high, c};
-        insert(hwnd, box, std::u16string_view(pair, 2));
+        insert(hwnd, box, std::u16string_view(pair, 2), Insertion::Typed);
         return;
     }
     switch (c) {
@@ -274,7 +279,7 @@ void character(HWND hwnd, EditBox& box, WPARAM wParam)
         box.pendingHigh = c;
         return;
     }
-    insert(hwnd, box, std::u16string_view(&c, 1));
+    insert(hwnd, box, std::u16string_view(&c, 1), Insertion::Typed);
 }
 
 LRESULT getSelection(const EditBox& box, WPARAM wParam, LPARAM lParam)
@@ -453,7 +458,8 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_REPLACESEL: {
         auto* text = reinterpret_cast<const char16_t*>(lParam);
-        insert(hwnd, *box, EditText::singleLine(text ? text : u""), wParam != 0);
+        insert(hwnd, *box, EditText::singleLine(text ? text : u""),
+            wParam ? Insertion::Undoable : Insertion::NotUndoable);
         return 0;
     }
     case EM_UNDO:

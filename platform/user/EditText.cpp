@@ -55,14 +55,15 @@ std::size_t EditText::snap(std::size_t position) const
 void EditText::setText(std::u16string_view text)
 {
     m_text = std::u16string(text);
-    m_anchor = m_caret = m_text.size();
-    m_undo.reset();
+    m_anchor = m_caret = 0;
+    emptyUndo();
 }
 
 void EditText::select(std::size_t anchor, std::size_t caret)
 {
     m_anchor = snap(anchor);
     m_caret = snap(caret);
+    m_runEnd.reset();
 }
 
 void EditText::moveCaret(std::size_t position, bool extend)
@@ -70,11 +71,32 @@ void EditText::moveCaret(std::size_t position, bool extend)
     m_caret = snap(position);
     if (!extend)
         m_anchor = m_caret;
+    m_runEnd.reset();
 }
 
 bool EditText::replaceSelection(std::u16string_view insertion, const Limits& limits, bool undoable)
 {
     return replaceRange(selectionStart(), selectionEnd(), insertion, limits, undoable);
+}
+
+bool EditText::type(std::u16string_view insertion, const Limits& limits)
+{
+    // Typed where the run ended, it joins the run: the undo keeps the state from before the run.
+    std::optional<State> runStart;
+    if (m_runEnd == m_caret && !hasSelection())
+        runStart = m_undo;
+    if (!replaceSelection(insertion, limits))
+        return false;
+    if (runStart)
+        m_undo = std::move(runStart);
+    m_runEnd = m_caret;
+    return true;
+}
+
+void EditText::emptyUndo()
+{
+    m_undo.reset();
+    m_runEnd.reset();
 }
 
 bool EditText::replaceRange(
@@ -104,6 +126,7 @@ bool EditText::replaceRange(
     if (taken == 0 && start == end)
         return false;
 
+    m_runEnd.reset();
     State previous {m_text, m_anchor, m_caret};
     std::u16string text;
     text.reserve(kept + taken);
@@ -138,6 +161,7 @@ bool EditText::deleteForward()
 
 bool EditText::undo()
 {
+    m_runEnd.reset();
     if (!m_undo)
         return false;
     State current {m_text, m_anchor, m_caret};

@@ -11,7 +11,9 @@
 namespace user {
 
 // The text of a single-line edit box, its selection and its one level of undo, apart from any window.
-// Positions count UTF-16 units and never fall inside a surrogate pair.
+// Positions count UTF-16 units and never fall inside a surrogate pair. The undo takes back the last
+// change, and a run of typing is one change: characters typed one after another where the last one
+// went, with nothing else done between them.
 class EditText {
 public:
     // What an insertion may take: at most maxLength units in all and, with a maximum width, a text no
@@ -31,7 +33,7 @@ public:
     bool allSelected() const { return selectionStart() == 0 && selectionEnd() == m_text.size(); }
     std::u16string_view selectedText() const;
 
-    // Replaces the whole text, empties the undo and puts the caret at the end.
+    // Replaces the whole text, empties the undo and puts the caret at the start.
     void setText(std::u16string_view text);
     // Positions past the end are the end.
     void select(std::size_t anchor, std::size_t caret);
@@ -42,6 +44,8 @@ public:
     // Replaces the selection with as much of the insertion as the limits allow; false if nothing changed.
     // Without undo the undo is emptied.
     bool replaceSelection(std::u16string_view insertion, const Limits& limits, bool undoable = true);
+    // What the user types: as replaceSelection, and joined to the run of typing it continues.
+    bool type(std::u16string_view insertion, const Limits& limits);
     bool deleteSelection();
     // The selection, or else the character before (backward) or after (forward) the caret.
     bool deleteBackward();
@@ -50,7 +54,7 @@ public:
     bool canUndo() const { return m_undo.has_value(); }
     // Goes back to the text and selection before the last change; undoing again redoes it.
     bool undo();
-    void emptyUndo() { m_undo.reset(); }
+    void emptyUndo();
 
     // Neighbouring positions, one character or one word away.
     std::size_t previous(std::size_t position) const;
@@ -80,6 +84,7 @@ private:
     std::size_t m_anchor = 0;
     std::size_t m_caret = 0;
     std::optional<State> m_undo;
+    std::optional<std::size_t> m_runEnd; // where the run of typing that undo takes back ends
 };
 
 } // namespace user

@@ -190,6 +190,27 @@ TEST_F(SetupPanelTest, EveryKeyReleaseLeavesOneKeyText)
     }
 }
 
+// Each release sets the box's text, which leaves the caret before it: a key held next shows its
+// character in front of the last key text until it is released.
+TEST_F(SetupPanelTest, AKeyHeldShowsItsCharacterBeforeTheLastKeyText)
+{
+    clickControl(IDC_DOWN_KEY);
+    press('Q', 0, u"q");
+    ASSERT_EQ(box(IDC_DOWN_KEY), u"Q");
+    m_display.keyDown('W');
+    m_display.text(u"w");
+    user::pumpMessages();
+    EXPECT_EQ(box(IDC_DOWN_KEY), u"wQ") << "while W is held";
+    DWORD start = 0, end = 0;
+    SendMessageW(
+        control(IDC_DOWN_KEY), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 1u);
+    m_display.keyUp('W');
+    user::pumpMessages();
+    EXPECT_EQ(box(IDC_DOWN_KEY), u"W");
+}
+
 TEST_F(SetupPanelTest, AnEmptiedBoxBindsATextThatNeverMatches)
 {
     contextMenu(IDC_LEFT_KEY, 7); // Выделить все

@@ -266,26 +266,26 @@ TEST_F(EditTest, KeysMoveTheCaretSelectAndDelete)
         DWORD start, end;
     };
     const Case cases[] = {
-        {"end of text after set-text", u"hello", {}, u"hello", 5, 5},
-        {"home", u"hello", {{VK_HOME}}, u"hello", 0, 0},
-        {"shift+left twice", u"hello", {{VK_LEFT, true}, {VK_LEFT, true}}, u"hello", 3, 5},
-        {"shift+home", u"hello", {{VK_LEFT}, {VK_HOME, true}}, u"hello", 0, 4},
-        {"left collapses to the start", u"hello", {{VK_HOME, true}, {VK_LEFT}}, u"hello", 0, 0},
-        {"right collapses to the end", u"hello", {{VK_HOME}, {VK_RIGHT}, {VK_END, true}, {VK_RIGHT}},
-            u"hello", 5, 5},
-        {"left stops at the start", u"ab", {{VK_HOME}, {VK_LEFT}}, u"ab", 0, 0},
-        {"backspace", u"hello", {{VK_BACK}}, u"hell", 4, 4},
-        {"backspace at the start", u"hello", {{VK_HOME}, {VK_BACK}}, u"hello", 0, 0},
-        {"delete", u"hello", {{VK_HOME}, {VK_DELETE}}, u"ello", 0, 0},
-        {"delete at the end", u"hello", {{VK_DELETE}}, u"hello", 5, 5},
-        {"backspace deletes the selection", u"hello", {{VK_LEFT, true}, {VK_LEFT, true}, {VK_BACK}}, u"hel",
-            3, 3},
-        {"delete deletes the selection", u"hello", {{VK_HOME}, {VK_RIGHT, true}, {VK_DELETE}}, u"ello", 0, 0},
+        {"the start of the text after set-text", u"hello", {}, u"hello", 0, 0},
+        {"end", u"hello", {{VK_END}}, u"hello", 5, 5},
+        {"shift+left twice", u"hello", {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}}, u"hello", 3, 5},
+        {"shift+home", u"hello", {{VK_END}, {VK_LEFT}, {VK_HOME, true}}, u"hello", 0, 4},
+        {"left collapses to the start", u"hello", {{VK_END}, {VK_HOME, true}, {VK_LEFT}}, u"hello", 0, 0},
+        {"right collapses to the end", u"hello", {{VK_RIGHT}, {VK_END, true}, {VK_RIGHT}}, u"hello", 5, 5},
+        {"left stops at the start", u"ab", {{VK_LEFT}}, u"ab", 0, 0},
+        {"backspace", u"hello", {{VK_END}, {VK_BACK}}, u"hell", 4, 4},
+        {"backspace at the start", u"hello", {{VK_BACK}}, u"hello", 0, 0},
+        {"delete", u"hello", {{VK_DELETE}}, u"ello", 0, 0},
+        {"delete at the end", u"hello", {{VK_END}, {VK_DELETE}}, u"hello", 5, 5},
+        {"backspace deletes the selection", u"hello", {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}, {VK_BACK}},
+            u"hel", 3, 3},
+        {"delete deletes the selection", u"hello", {{VK_RIGHT, true}, {VK_DELETE}}, u"ello", 0, 0},
         {"ctrl+a", u"hello", {{'A', false, true}}, u"hello", 0, 5},
-        {"ctrl+left by words", u"one two", {{VK_LEFT, false, true}}, u"one two", 4, 4},
-        {"ctrl+right by words", u"one two", {{VK_HOME}, {VK_RIGHT, false, true}}, u"one two", 4, 4},
-        {"undo swaps", u"abc", {{VK_BACK}, {'Z', false, true}}, u"abc", 3, 3},
-        {"undo twice redoes", u"abc", {{VK_BACK}, {'Z', false, true}, {'Z', false, true}}, u"ab", 2, 2},
+        {"ctrl+left by words", u"one two", {{VK_END}, {VK_LEFT, false, true}}, u"one two", 4, 4},
+        {"ctrl+right by words", u"one two", {{VK_RIGHT, false, true}}, u"one two", 4, 4},
+        {"undo swaps", u"abc", {{VK_END}, {VK_BACK}, {'Z', false, true}}, u"abc", 3, 3},
+        {"undo twice redoes", u"abc", {{VK_END}, {VK_BACK}, {'Z', false, true}, {'Z', false, true}}, u"ab", 2,
+            2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,7 +311,12 @@ TEST_F(EditTest, SetTextReplacesEverythingAndEmptiesUndo)
     EXPECT_TRUE(SetWindowTextW(edit, u"Пробел"));
     EXPECT_EQ(test::textOf(edit), u"Пробел");
     EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
-    EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {6}, DWORD {6}));
+    EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {0}, DWORD {0})) << "the caret goes to the start";
+    // So what is typed next goes before the text, as in a key box while its key is held.
+    SetWindowTextW(edit, u"A");
+    type(u"q");
+    EXPECT_EQ(test::textOf(edit), u"qA");
+    EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD {1}, DWORD {1}));
 
     // Set-text is not cut to the width: only what the user enters is.
     std::u16string wide(30, u'W');
@@ -319,6 +324,7 @@ TEST_F(EditTest, SetTextReplacesEverythingAndEmptiesUndo)
     EXPECT_EQ(test::textOf(edit), wide);
     type(u"x");
     EXPECT_EQ(test::textOf(edit), wide);
+    pressAndPump({VK_END});
     pressAndPump({VK_BACK});
     EXPECT_EQ(test::textOf(edit).size(), 29u);
 
@@ -331,6 +337,58 @@ TEST_F(EditTest, SetTextReplacesEverythingAndEmptiesUndo)
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(small)), 0);
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 10, 0), 0);
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 5);
+}
+
+// One undo takes back a whole run of typing: characters typed one after another where the last went.
+// Anything else done in between (moving the caret, deleting, pasting) ends the run.
+TEST_F(EditTest, UndoTakesBackAWholeRunOfTyping)
+{
+    struct Step {
+        std::u16string typed; // typed first
+        std::vector<Key> keys; // then pressed
+    };
+    const Key undo {'Z', false, true};
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<Step> steps;
+        std::u16string expected;
+        DWORD start, end;
+    };
+    const Case cases[] = {
+        {"a run goes at once", u"", {{u"abc", {undo}}}, u"", 0, 0},
+        {"undoing again brings the run back", u"", {{u"abc", {undo, undo}}}, u"abc", 3, 3},
+        {"EM_UNDO as the key", u"", {{u"abc", {}}}, u"", 0, 0},
+        {"a caret moved between starts a new run", u"", {{u"ab", {{VK_LEFT}}}, {u"c", {undo}}}, u"ab", 1, 1},
+        {"a caret moved away and back still starts one", u"",
+            {{u"ab", {{VK_LEFT}, {VK_RIGHT}}}, {u"c", {undo}}}, u"ab", 2, 2},
+        {"a deletion ends the run", u"", {{u"abc", {{VK_BACK}}}, {u"d", {undo}}}, u"ab", 2, 2},
+        {"the deletion itself is undone alone", u"", {{u"abc", {{VK_BACK}, undo}}}, u"abc", 3, 3},
+        {"typing over a selection is undone with it", u"hello",
+            {{u"", {{'A', false, true}}}, {u"xy", {undo}}}, u"hello", 0, 5},
+        {"a paste ends the run", u"", {{u"ab", {{'V', false, true}}}, {u"c", {undo}}}, u"abX", 3, 3},
+        {"typing before set-text's text", u"A", {{u"qw", {undo}}}, u"A", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50});
+        SetWindowTextW(edit, c.text.c_str());
+        m_display.setClipboardText(u"X");
+        focus(edit);
+        for (const Step& step : c.steps) {
+            type(step.typed);
+            for (const Key& k : step.keys)
+                pressAndPump(k);
+        }
+        if (c.steps.back().keys.empty()) {
+            EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+            EXPECT_TRUE(SendMessageW(edit, EM_UNDO, 0, 0));
+        }
+        EXPECT_EQ(test::textOf(edit), c.expected);
+        EXPECT_EQ(selectionOf(edit), std::make_pair(c.start, c.end));
+        DestroyWindow(edit);
+        user::pumpMessages();
+    }
 }
 
 TEST_F(EditTest, SelectionAndReplacementMessages)
@@ -409,7 +467,7 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
     focus(to);
     pressAndPump({'V', false, true});
     pressAndPump({'V', false, true});
-    EXPECT_EQ(test::textOf(to), u">hellohello");
+    EXPECT_EQ(test::textOf(to), u"hellohello>") << "at the caret, which the creation text left at the start";
 
     focus(from);
     SendMessageW(from, EM_SETSEL, 1, 3);
@@ -603,11 +661,26 @@ TEST_F(EditTest, AKeyBoxReplacedOnKeyReleaseShowsOneCaret)
     EXPECT_EQ(test::textOf(edit), u"Q");
     POINT caret {};
     ASSERT_TRUE(GetCaretPos(&caret));
-    int middle = 1 + lineHeight() / 2;
-    EXPECT_EQ(clientPixel(edit, caret.x, middle), kBlack);
+    RECT client;
+    GetClientRect(edit, &client);
+    std::vector<std::uint32_t> withCaret;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            withCaret.push_back(clientPixel(edit, x, y));
     focus(m_top);
-    // What remains is the text alone, centred, and nothing where the caret was.
-    EXPECT_EQ(clientPixel(edit, caret.x, middle), kWhite);
+    // What remains is the text alone: the one caret, before the key text that set-text put there, was
+    // the only difference.
+    int changed = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            if (clientPixel(edit, x, y) == withCaret[static_cast<std::size_t>(y * client.right + x)])
+                continue;
+            ++changed;
+            EXPECT_EQ(x, caret.x) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(changed, lineHeight()) << "a caret as high as the line";
+    EXPECT_EQ(caret.x, 1 + (56 - width(u"Q")) / 2) << "before the centred Q";
 }
 
 TEST_F(EditTest, CentredTextAndColours)
