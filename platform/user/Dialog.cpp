@@ -45,6 +45,8 @@ struct DialogState {
     HFONT font = nullptr;
     int baseX = 4;
     int baseY = 8;
+    HWND savedFocus = nullptr; // the control that had the focus when the dialog was last deactivated
+    ModalKeyFilter keyFilter = nullptr;
 };
 
 std::map<HWND, DialogState>& dialogs()
@@ -149,10 +151,17 @@ RECT toPixels(const DialogState& s, int x, int y, int cx, int cy)
     return {left, top, left + mulDiv(cx, s.baseX, 4), top + mulDiv(cy, s.baseY, 8)};
 }
 
+// A control that can hold the focus: visible and enabled.
+bool canHoldFocus(HWND h)
+{
+    Window* w = desktop().find(h);
+    return w && w->visibleFlag() && w->enabledFlag();
+}
+
 bool isTabStop(HWND h)
 {
     Window* w = desktop().find(h);
-    return w && (w->style & WS_TABSTOP) && w->visibleFlag() && w->enabledFlag();
+    return w && (w->style & WS_TABSTOP) && canHoldFocus(h);
 }
 
 HWND firstTabStop(HWND dialog)
@@ -280,6 +289,10 @@ void runModalLoop(HWND dialog, const bool& done)
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        DialogState* state = stateOf(dialog);
+        if (state && state->keyFilter && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+            && msg.hwnd && isDescendant(dialog, msg.hwnd) && state->keyFilter(dialog, msg))
+            continue;
         if (!IsDialogMessageW(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
@@ -287,19 +300,22 @@ void runModalLoop(HWND dialog, const bool& done)
     }
 }
 
-// Runs a created, hidden dialog modally: its owner disabled meanwhile and active again after.
-std::intptr_t runModal(HWND dialog, HWND owner)
+// Runs a created, hidden dialog modally: its owner disabled meanwhile and active again after. The focus
+// starts on the control given, or on the first tab stop; the filter sees the dialog's key presses first.
+std::intptr_t runModal(HWND dialog, HWND owner, HWND focus, ModalKeyFilter keyFilter)
 {
     DialogState* state = stateOf(dialog);
     if (!state)
         return -1;
+    state->savedFocus = focus ? focus : firstTabStop(dialog);
+    state->keyFilter = keyFilter;
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOW);
-        if (HWND focus = firstTabStop(dialog))
-            SetFocus(focus);
+        if (DialogState* shown = stateOf(dialog); shown && shown->savedFocus)
+            SetFocus(shown->savedFocus);
         runModalLoop(dialog, state->ended);
     }
     state = stateOf(dialog);
@@ -346,16 +362,22 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         int id = button ? GetDlgCtrlID(button) : IDOK;
         return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(id), DC_HASDEFID));
     }
-    case WM_ACTIVATE:
-        // An activated dialog gives the focus to its first control, not to itself.
-        if (LOWORD(wParam) != WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (!focus || !user::isDescendant(hwnd, focus) || focus == hwnd) {
-                HWND first = user::firstTabStop(hwnd);
-                SetFocus(first ? first : hwnd);
-            }
+    case WM_ACTIVATE: {
+        // Deactivated, the dialog remembers which of its controls had the focus; activated, it gives the
+        // focus back to that control, or else to its first one, not to itself.
+        HWND focus = GetFocus();
+        bool inside = focus && focus != hwnd && user::isDescendant(hwnd, focus);
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (state && inside)
+                state->savedFocus = focus;
+        } else if (!inside) {
+            HWND saved = state ? state->savedFocus : nullptr;
+            if (!saved || !user::isDescendant(hwnd, saved) || !user::canHoldFocus(saved))
+                saved = user::firstTabStop(hwnd);
+            SetFocus(saved ? saved : hwnd);
         }
         return 0;
+    }
     case WM_NCDESTROY:
         if (state) {
             if (state->font)
@@ -412,7 +434,7 @@ std::intptr_t DialogBoxIndirectParamW(
     if (t.style & DS_CENTER)
         user::centreOver(dialog, nullptr);
     SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(user::firstTabStop(dialog)), param);
-    return user::runModal(dialog, owner);
+    return user::runModal(dialog, owner, nullptr, nullptr);
 }
 
 BOOL EndDialog(HWND dialog, std::intptr_t result)

@@ -31,6 +31,10 @@ inline constexpr UINT MB_ICONQUESTION = 0x00000020;
 inline constexpr UINT MB_ICONWARNING = 0x00000030;
 inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
 inline constexpr UINT MB_ICONMASK = 0x000000F0;
+inline constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+inline constexpr UINT MB_DEFMASK = 0x00000F00;
 
 // Creates the dialog of the template where the template places it (from the owner's client area, or
 // centred in the work area with DS_CENTER), runs it modally over its owner, and returns what EndDialog
@@ -46,14 +50,18 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 LONG GetDialogBaseUnits();
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A modal box with the text, the caption, the type's icon and buttons (the first one the default);
-// returns the id of the button chosen. Esc and the close box answer IDCANCEL where there is a Cancel
-// button and IDOK where OK is the only one; otherwise they do nothing. 0 for a type it does not have.
+// A modal box with the text, the caption, the type's icon and buttons (the first one the default, or the
+// one MB_DEFBUTTON2 or 3 names); returns the id of the button chosen. Esc and the close box answer
+// IDCANCEL where there is a Cancel button and IDOK where OK is the only one; otherwise they do nothing.
+// Ctrl+C copies the caption, text and buttons to the clipboard. 0 for a type it does not have.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 namespace user {
 
 // Runs a modal loop until *done: the same message loop, nested, so painting and input go on.
 void runModalLoop(HWND dialog, const bool& done);
+
+// Sees a key press meant for a modal dialog before the dialog keys do; true if it took it.
+using ModalKeyFilter = bool (*)(HWND dialog, const MSG& msg);
 
 } // namespace user

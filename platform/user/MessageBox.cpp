@@ -13,7 +13,7 @@ namespace user {
 HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title, RECT client, HWND owner,
     DLGPROC proc, LPARAM param, HFONT font, int baseX, int baseY);
 void centreOver(HWND dialog, HWND owner);
-std::intptr_t runModal(HWND dialog, HWND owner);
+std::intptr_t runModal(HWND dialog, HWND owner, HWND focus, ModalKeyFilter keyFilter);
 
 namespace {
 
@@ -274,6 +274,51 @@ BoxLayout layoutBox(const std::u16string& text, const std::u16string& caption, I
     return l;
 }
 
+// The button of the type that is the default one, and has the focus first: the first unless the type
+// names another that the box has.
+std::size_t defaultButtonOf(UINT type, std::size_t buttons)
+{
+    std::size_t index = (type & MB_DEFMASK) / MB_DEFBUTTON2;
+    return index < buttons ? index : 0;
+}
+
+// What Ctrl+C puts on the clipboard: the caption, the text and the buttons' texts, each between lines of
+// dashes, lines ending in CR LF; each button's text is followed by three spaces.
+std::u16string copiedText(HWND box)
+{
+    auto textOf = [](HWND hwnd) {
+        std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+        text.resize(
+            static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+        return text;
+    };
+    // Children are kept topmost first, the reverse of the order the buttons were made in, left to right.
+    std::vector<HWND> buttons;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgCtrlID(c) != kTextId)
+            buttons.insert(buttons.begin(), c);
+    const std::u16string rule = u"---------------------------\r\n";
+    std::u16string out
+        = rule + textOf(box) + u"\r\n" + rule + textOf(GetDlgItem(box, kTextId)) + u"\r\n" + rule;
+    for (HWND b : buttons)
+        out += textOf(b) + u"   ";
+    return out + u"\r\n" + rule;
+}
+
+bool isCopyKey(const MSG& msg)
+{
+    return msg.message == WM_KEYDOWN && msg.wParam == 'C' && GetKeyState(static_cast<int>(VK_CONTROL)) < 0
+        && GetKeyState(static_cast<int>(VK_MENU)) >= 0;
+}
+
+bool takeCopyKey(HWND box, const MSG& msg)
+{
+    if (!isCopyKey(msg))
+        return false;
+    setClipboardText(copiedText(box));
+    return true;
+}
+
 // The icon a box shows is kept in its window's user data.
 Icon iconOfBox(HWND hwnd)
 {
@@ -373,12 +418,18 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     if (!box)
         return 0;
     SetWindowLongPtrW(box, GWLP_USERDATA, static_cast<LONG_PTR>(icon));
-    user::createControl(box, u"STATIC", body, 0, l.text, user::kTextId);
+    // The text shows as it was measured: an ampersand is itself, no mnemonic prefix.
+    user::createControl(box, u"STATIC", body, SS_NOPREFIX, l.text, user::kTextId);
+    std::size_t defaultIndex = user::defaultButtonOf(type, buttons.size());
+    HWND defaultButton = nullptr;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        // The first button is the default one, and the one that takes the focus.
-        DWORD style = WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        user::createControl(box, u"BUTTON", buttons[i].text, style, l.buttons[i], buttons[i].id);
+        DWORD style = WS_TABSTOP | (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND button
+            = user::createControl(box, u"BUTTON", buttons[i].text, style, l.buttons[i], buttons[i].id);
+        if (i == defaultIndex)
+            defaultButton = button;
     }
     user::centreOver(box, owner);
-    return static_cast<int>(user::runModal(box, owner));
+    // The default button takes the focus, so that Enter presses it.
+    return static_cast<int>(user::runModal(box, owner, defaultButton, &user::takeCopyKey));
 }

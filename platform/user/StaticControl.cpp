@@ -57,8 +57,8 @@ void paintStatic(HWND hwnd)
 
     auto font = staticFonts().find(hwnd);
     HGDIOBJ oldFont = font != staticFonts().end() && font->second ? SelectObject(hdc, font->second) : nullptr;
-    DrawTextW(
-        hdc, w->text.c_str(), static_cast<int>(w->text.size()), &r, alignmentFormat(w->style) | DT_WORDBREAK);
+    UINT format = alignmentFormat(w->style) | DT_WORDBREAK | ((w->style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+    DrawTextW(hdc, w->text.c_str(), static_cast<int>(w->text.size()), &r, format);
     if (oldFont)
         SelectObject(hdc, oldFont);
     EndPaint(hwnd, &ps);

@@ -1,28 +1,65 @@
 #include "Dialog.h"
 #include "GameFixture.h"
+#include "Ink.h"
+
+#include <algorithm>
 
 namespace {
 
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kInformationBlue = 0x0078D7;
+
 struct BoxSeen {
     std::u16string caption;
-    std::vector<std::u16string> texts;
+    std::vector<std::u16string> texts; // of every control
+    std::u16string text; // of the box's static text
+    std::vector<std::u16string> buttons; // left to right
+    std::u16string focused;
     RECT client {};
     RECT window {};
     bool ownerEnabled = true;
     HFONT textFont = nullptr; // the font of the box's text
+    RECT icon {}; // what is drawn left of the text, in the box's client coordinates
+    int iconBlue = 0; // pixels of the information icon's blue there
+    int iconWhite = 0; // and of white inside it: the "i"
 };
 
-BoxSeen describe(HWND box, HWND main)
+BoxSeen describe(HWND box, HWND main, const display::MemoryDisplay& display)
 {
     BoxSeen seen;
     seen.caption = test::textOf(box);
     GetClientRect(box, &seen.client);
     GetWindowRect(box, &seen.window);
     seen.ownerEnabled = IsWindowEnabled(main) != FALSE;
+    seen.focused = GetFocus() ? test::textOf(GetFocus()) : u"";
+    RECT textRect {};
+    std::vector<std::pair<LONG, std::u16string>> buttons;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         seen.texts.push_back(test::textOf(c));
-        if (test::classOf(c) == u"STATIC")
+        if (test::classOf(c) == u"STATIC") {
+            seen.text = test::textOf(c);
             seen.textFont = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
+            textRect = test::placeIn(box, c);
+        } else if (test::classOf(c) == u"BUTTON") {
+            buttons.emplace_back(test::placeIn(box, c).left, test::textOf(c));
+        }
+    }
+    std::sort(buttons.begin(), buttons.end());
+    for (const auto& b : buttons)
+        seen.buttons.push_back(b.second);
+    // What the player sees left of the text.
+    if (textRect.left > 0) {
+        user::Window* w = user::desktop().find(box);
+        POINT origin = user::clientOriginOnSurface(*w);
+        const display::Image& screen = display.screen(w->native);
+        RECT area {origin.x, origin.y, origin.x + textRect.left, origin.y + seen.client.bottom - 46};
+        RECT ink = test::inkBounds(screen, kWhite, area);
+        seen.icon = gdi::offset(ink, -origin.x, -origin.y);
+        for (int y = ink.top; y < ink.bottom; ++y)
+            for (int x = ink.left; x < ink.right; ++x) {
+                seen.iconBlue += screen.pixel(x, y) == kInformationBlue;
+                seen.iconWhite += screen.pixel(x, y) == kWhite;
+            }
     }
     return seen;
 }
@@ -51,7 +88,7 @@ protected:
             HWND box = test::openBoxOver(main);
             if (!box || answers.empty())
                 return;
-            seen.push_back(describe(box, main));
+            seen.push_back(describe(box, main, m_display));
             if (answers.front() == kCloseBox)
                 m_display.close(user::desktop().find(box)->native);
             else
@@ -81,10 +118,46 @@ TEST_F(CommandsTest, AboutThenOkShowsTheAnswerBox)
     GetWindowRect(mainWnd()->m_hWnd, &mainRect);
     int dialogCentre = (seen[0].window.left + seen[0].window.right) / 2;
     EXPECT_NEAR(dialogCentre, (mainRect.left + mainRect.right) / 2, 1) << "centred over the main window";
-
     EXPECT_EQ(seen[1].caption, u"Пользователь выбрал:");
-    EXPECT_NE(std::find(seen[1].texts.begin(), seen[1].texts.end(), u"Ok"), seen[1].texts.end());
-    EXPECT_FALSE(seen[1].ownerEnabled);
+}
+
+// Both boxes the game shows, as the player sees them: the caption, the text, the information icon (a
+// white "i" on a blue disc, 32 pixels across) and the one button, the default with the focus; the main
+// window is disabled beneath.
+TEST_F(CommandsTest, EachBoxShowsItsCaptionTextIconAndButton)
+{
+    struct Case {
+        const char* what;
+        MenuItem command;
+        std::vector<UINT> answers; // the box is the last one answered
+        std::u16string caption;
+        std::u16string text;
+    } cases[] = {
+        {"the answer to the About dialog's ОК", kAbout, {VK_RETURN, VK_RETURN}, u"Пользователь выбрал:",
+            u"Ok"},
+        {"the farewell", kExit, {VK_RETURN}, u"Благодарим за игру!", u"Всего хорошего!"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        std::vector<BoxSeen> seen = runWithBoxes(c.command, c.answers);
+        ASSERT_EQ(seen.size(), c.answers.size());
+        const BoxSeen& box = seen.back();
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.buttons, std::vector<std::u16string> {u"ОК"}) << "the desktop's Cyrillic ОК";
+        EXPECT_EQ(box.focused, u"ОК");
+        EXPECT_EQ(box.icon.right - box.icon.left, 32);
+        EXPECT_EQ(box.icon.bottom - box.icon.top, 32);
+        EXPECT_GT(box.iconBlue, 500) << "a blue disc";
+        EXPECT_GT(box.iconWhite, 50) << "with a white letter in it";
+        EXPECT_FALSE(box.ownerEnabled);
+    }
 }
 
 TEST_F(CommandsTest, TheAboutDialogIsLaidOutInDialogUnitsOfItsFont)
@@ -137,8 +210,6 @@ TEST_F(CommandsTest, AMessageBoxIsSizedToItsTextAndCaption)
     ASSERT_EQ(text.cx, 104);
     EXPECT_EQ(box.client.right, 133 + 120);
     EXPECT_EQ(box.client.bottom, 24 + 32 + 24 + 46);
-    EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), u"ОК"), box.texts.end())
-        << "the desktop's Cyrillic ОК, as on the About dialog's button";
 }
 
 TEST_F(CommandsTest, EachWayOfAnsweringABoxEndsItAsItsButtonsSay)

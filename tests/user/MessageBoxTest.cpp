@@ -1,7 +1,9 @@
-// Message boxes honour their type: the icon, the buttons with the desktop's Russian texts, the value
-// each button answers, and when Esc and the close box may end the box.
+// Message boxes honour their type: the icon, the buttons with the desktop's Russian texts, the default
+// button, the value each button answers, and when Esc and the close box may end the box. Ctrl+C copies
+// the box as text, and the text shows as the box measured it.
 
 #include "Dialog.h"
+#include "Ink.h"
 #include "WindowQueries.h"
 #include "WindowSystemFixture.h"
 
@@ -10,7 +12,7 @@
 
 namespace {
 
-enum class Act { Escape, Enter, CloseBox, Click };
+enum class Act { Escape, Enter, CloseBox, Click, Copy, LetterC, Tab, AwayAndBack };
 
 struct Action {
     Act act;
@@ -19,9 +21,12 @@ struct Action {
 
 enum class IconSeen { None, Blue, Yellow, Red, Other };
 
+constexpr std::uint32_t kFrame = 0x646464; // COLOR_WINDOWFRAME
+
 struct BoxSeen {
     std::vector<std::u16string> buttons; // left to right
     std::u16string focused;
+    std::vector<std::u16string> heavyBorder; // the buttons drawn with the default button's dark ring
     IconSeen icon = IconSeen::None;
     std::vector<std::uint32_t> iconPixels; // what lies left of the text
     int stillOpenAfter = 0; // actions that left the box open
@@ -34,22 +39,28 @@ protected:
         BoxSeen seen;
         std::vector<std::pair<LONG, std::u16string>> buttons;
         RECT text {};
+        user::Window* w = user::desktop().find(box);
+        POINT origin = user::clientOriginOnSurface(*w);
+        const display::Image& screen = m_display.screen(w->native);
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             char16_t cls[16] = {};
             GetClassNameW(c, cls, 16);
-            if (std::u16string(cls) == u"BUTTON")
-                buttons.emplace_back(test::placeIn(box, c).left, test::textOf(c));
-            else
+            if (std::u16string(cls) == u"BUTTON") {
+                RECT r = test::placeIn(box, c);
+                buttons.emplace_back(r.left, test::textOf(c));
+                // Along the top edge, a default button's ring is the window frame's grey; another
+                // button's edge is the white highlight.
+                if (screen.pixel(origin.x + (r.left + r.right) / 2, origin.y + r.top) == kFrame)
+                    seen.heavyBorder.push_back(test::textOf(c));
+            } else {
                 text = test::placeIn(box, c);
+            }
         }
         std::sort(buttons.begin(), buttons.end());
         for (auto& b : buttons)
             seen.buttons.push_back(b.second);
         seen.focused = GetFocus() ? test::textOf(GetFocus()) : u"";
         // What the player sees left of the text, above the button strip.
-        user::Window* w = user::desktop().find(box);
-        POINT origin = user::clientOriginOnSurface(*w);
-        const display::Image& screen = m_display.screen(w->native);
         int blue = 0, yellow = 0, red = 0;
         for (int y = 0; y < text.bottom + 20; ++y) {
             for (int x = 0; x < text.left; ++x) {
@@ -78,6 +89,27 @@ protected:
         case Act::Enter:
             key(VK_RETURN);
             break;
+        case Act::Tab:
+            key(VK_TAB);
+            break;
+        case Act::Copy:
+            m_display.keyDown(VK_CONTROL, 0, false, false, display::Mod::Ctrl);
+            m_display.keyDown('C', 0, false, false, display::Mod::Ctrl);
+            m_display.keyUp('C', 0, false, false, display::Mod::Ctrl);
+            m_display.keyUp(VK_CONTROL);
+            break;
+        case Act::LetterC:
+            key('C');
+            break;
+        case Act::AwayAndBack: {
+            // Another window takes the activation, and gives it back when it goes.
+            HWND other = createTop("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+            EXPECT_EQ(GetActiveWindow(), other);
+            DestroyWindow(other);
+            EXPECT_EQ(GetActiveWindow(), box);
+            m_display.push(event(display::EventType::Exposed, box)); // the desktop shows what it covered
+            break;
+        }
         case Act::CloseBox:
             m_display.push(event(display::EventType::Close, box));
             break;
@@ -94,7 +126,7 @@ protected:
     }
 
     // Shows a box of the type, describes it once it waits, then plays the actions one per wait.
-    std::pair<int, BoxSeen> run(UINT type, std::vector<Action> actions)
+    std::pair<int, BoxSeen> run(UINT type, std::vector<Action> actions, const std::u16string& text = u"Текст")
     {
         HWND owner = createTop("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
         BoxSeen seen;
@@ -113,7 +145,7 @@ protected:
             perform(box, actions[next++]);
             m_time += 1000;
         });
-        int result = MessageBoxW(owner, u"Текст", u"Заголовок", type);
+        int result = MessageBoxW(owner, text.c_str(), u"Заголовок", type);
         m_display.setStarvationHandler(nullptr);
         DestroyWindow(owner);
         user::pumpMessages();
@@ -163,6 +195,7 @@ TEST_F(MessageBoxTest, EachTypeShowsItsIconAndButtonsAndAnswersAsItsButtonsSay)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(seen.buttons, c.buttons);
         EXPECT_EQ(seen.focused, c.buttons.front()) << "the first button is the default and has the focus";
+        EXPECT_EQ(seen.heavyBorder, std::vector<std::u16string> {c.buttons.front()});
         EXPECT_EQ(seen.icon, c.icon);
         EXPECT_EQ(seen.stillOpenAfter, static_cast<int>(c.actions.size()) - 1)
             << "every action before the last left the box open";
@@ -173,6 +206,111 @@ TEST_F(MessageBoxTest, EachTypeShowsItsIconAndButtonsAndAnswersAsItsButtonsSay)
     }
     ASSERT_TRUE(information && question);
     EXPECT_NE(*information, *question) << "an \"i\" and a \"?\" on the same blue";
+}
+
+// MB_DEFBUTTON2 and 3 make that button the default: it has the heavy border and the focus, and Enter
+// presses it; a number past the buttons leaves the first one the default.
+TEST_F(MessageBoxTest, TheDefaultButtonIsTheOneTheTypeNames)
+{
+    struct Case {
+        const char* what;
+        UINT type;
+        std::u16string defaultButton;
+        std::vector<Action> actions;
+        int result;
+    } cases[] = {
+        {"the second of three", MB_YESNOCANCEL | MB_DEFBUTTON2, u"Нет", {{Act::Enter}}, IDNO},
+        {"the third of three", MB_YESNOCANCEL | MB_DEFBUTTON3, u"Отмена", {{Act::Enter}}, IDCANCEL},
+        {"the second of two", MB_OKCANCEL | MB_DEFBUTTON2, u"Отмена", {{Act::Enter}}, IDCANCEL},
+        {"the third of two is none: the first", MB_RETRYCANCEL | MB_DEFBUTTON3, u"Повторить", {{Act::Enter}},
+            IDRETRY},
+        {"the first named", MB_YESNO | MB_DEFBUTTON1, u"Да", {{Act::Enter}}, IDYES},
+        {"Tab moves the focus on, and Enter presses the focused one", MB_YESNOCANCEL | MB_DEFBUTTON2, u"Нет",
+            {{Act::Tab}, {Act::Enter}}, IDCANCEL},
+        {"activated again, the box gives the focus back to the default", MB_YESNOCANCEL | MB_DEFBUTTON2,
+            u"Нет", {{Act::AwayAndBack}, {Act::Enter}}, IDNO},
+        {"and to the button that had it", MB_YESNOCANCEL | MB_DEFBUTTON2, u"Нет",
+            {{Act::Tab}, {Act::AwayAndBack}, {Act::Enter}}, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [result, seen] = run(c.type, c.actions);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(seen.focused, c.defaultButton);
+        EXPECT_EQ(seen.heavyBorder, std::vector<std::u16string> {c.defaultButton});
+    }
+}
+
+// Ctrl+C puts the box on the clipboard as text and leaves it open: the caption, the text and the
+// buttons between lines of dashes, each line ended by CR LF, each button followed by three spaces.
+TEST_F(MessageBoxTest, CtrlCCopiesTheCaptionTextAndButtons)
+{
+    const std::u16string rule = u"---------------------------\r\n";
+    struct Case {
+        UINT type;
+        std::u16string text;
+        std::u16string copied;
+    } cases[] = {
+        {MB_OK | MB_ICONINFORMATION, u"Всего хорошего!",
+            rule + u"Заголовок\r\n" + rule + u"Всего хорошего!\r\n" + rule + u"ОК   \r\n" + rule},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, u"Tom & Jerry",
+            rule + u"Заголовок\r\n" + rule + u"Tom & Jerry\r\n" + rule + u"Да   Нет   Отмена   \r\n" + rule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        m_display.setClipboardText(u"before");
+        auto [result, seen] = run(c.type, {{Act::Copy}, {Act::Escape}}, c.text);
+        EXPECT_EQ(m_display.clipboardText(), c.copied);
+        EXPECT_EQ(seen.stillOpenAfter, 1) << "copying leaves the box open";
+        EXPECT_EQ(result, (c.type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL);
+    }
+    // C alone is no copy.
+    m_display.setClipboardText(u"before");
+    auto [result, seen] = run(MB_OK, {{Act::LetterC}, {Act::Escape}});
+    EXPECT_EQ(m_display.clipboardText(), u"before");
+    EXPECT_EQ(seen.stillOpenAfter, 1);
+}
+
+// The text is drawn as the box measured it: an ampersand shows as itself, with no letter underlined, so
+// the ink spans the whole width the box made for the text.
+TEST_F(MessageBoxTest, AnAmpersandInTheTextShowsAsItself)
+{
+    for (std::u16string text : {u"Tom & Jerry", u"A&&B", u"&Выход"}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        HWND owner = createTop("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        RECT textRect {};
+        RECT ink {};
+        LONG measured = 0;
+        m_display.setStarvationHandler([&] {
+            HWND box = test::openBoxOver(owner);
+            if (!box || textRect.right)
+                return;
+            HWND label = nullptr;
+            for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                if (test::classOf(c) == u"STATIC")
+                    label = c;
+            textRect = test::placeIn(box, label);
+            HDC hdc = CreateCompatibleDC(nullptr);
+            SelectObject(hdc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+            SIZE size {};
+            GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+            DeleteDC(hdc);
+            measured = size.cx;
+            user::Window* w = user::desktop().find(box);
+            POINT origin = user::clientOriginOnSurface(*w);
+            ink = test::inkBounds(
+                m_display.screen(w->native), 0xFFFFFF, gdi::offset(textRect, origin.x, origin.y));
+            key(VK_RETURN);
+        });
+        MessageBoxW(owner, text.c_str(), u"Заголовок", MB_OK);
+        m_display.setStarvationHandler(nullptr);
+        DestroyWindow(owner);
+        user::pumpMessages();
+        EXPECT_EQ(textRect.right - textRect.left, measured) << "the box is made for the text as it is";
+        EXPECT_NEAR(ink.right - ink.left, measured, 2) << "and the ink fills it";
+        // No underline: nothing is drawn below the letters' baseline but their descenders.
+        EXPECT_LE(ink.bottom - textRect.top, 14);
+    }
 }
 
 } // namespace

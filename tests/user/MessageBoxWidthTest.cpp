@@ -34,12 +34,13 @@ protected:
 
 TEST_F(MessageBoxWidthTest, ALongCaptionWidensTheBoxToTheCaptionAndItsDesktopRoom)
 {
+    int fitted = boxWidth(u"Ok", u"a");
     for (std::u16string caption : {u"Пользователь выбрал:", u"Благодарим за игру!",
              u"A caption much longer than the text in the box below it"}) {
         int width = boxWidth(u"Ok", caption);
         EXPECT_GE(width, test::captionTextWidth(caption) + 100);
         EXPECT_LE(width, test::captionTextWidth(caption) + 120) << "no wider than the caption needs";
-        EXPECT_GT(test::captionTextWidth(caption), 100) << "the rule is tried where it matters";
+        EXPECT_GT(width, fitted) << "the caption, not the text, made the box this wide";
     }
 }
 
