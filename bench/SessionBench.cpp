@@ -36,6 +36,7 @@ public:
     void show(display::WindowId id) override { m_inner->show(id); }
     void hide(display::WindowId id) override { m_inner->hide(id); }
     void raise(display::WindowId id) override { m_inner->raise(id); }
+    void setState(display::WindowId id, display::WindowState s) override { m_inner->setState(id, s); }
     void present(
         display::WindowId id, const display::PixelView& px, std::span<const display::Rect> changed) override
     {

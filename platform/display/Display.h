@@ -58,6 +58,9 @@ struct WindowParams {
     bool popupMenu = false;
 };
 
+// What a top-level window is on the desktop besides shown or hidden.
+enum class WindowState : std::uint8_t { Normal, Minimized, Maximized };
+
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
 namespace Mod {
@@ -126,6 +129,10 @@ public:
     virtual void show(WindowId id) = 0;
     virtual void hide(WindowId id) = 0;
     virtual void raise(WindowId id) = 0; // bring to front and give it the input focus
+    // Asks the desktop to iconify, maximise or restore the window. What it does comes back as the
+    // events a user's doing would bring (Minimized, Restored, Resized); a desktop that cannot, does
+    // nothing.
+    virtual void setState(WindowId id, WindowState state) = 0;
 
     // Shows the window's pixels; only the changed rectangles need to reach the screen.
     virtual void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) = 0;

@@ -350,6 +350,33 @@ void MemoryDisplay::restore(WindowId id)
     focus(id);
 }
 
+void MemoryDisplay::setState(WindowId id, WindowState state)
+{
+    NativeWindow* w = find(id);
+    if (!w)
+        return;
+    if (state == WindowState::Minimized) {
+        if (!w->minimized)
+            minimize(id);
+        return;
+    }
+    if (w->minimized) {
+        restore(id);
+        if (state == WindowState::Normal)
+            return;
+    }
+    if (w->maximized == (state == WindowState::Maximized))
+        return;
+    w->maximized = state == WindowState::Maximized;
+    Rect to = w->normal;
+    if (w->maximized) {
+        w->normal = {w->position.x, w->position.y, w->size.width, w->size.height};
+        to = m_workArea;
+    }
+    w->position = {to.x, to.y};
+    resize(id, to.width, to.height);
+}
+
 void MemoryDisplay::quit()
 {
     m_events.push_back(Pending {stamped(EventType::Quit, 0)});

@@ -32,6 +32,8 @@ public:
         Size size;
         bool visible = false;
         bool minimized = false;
+        bool maximized = false;
+        Rect normal; // where a maximised window goes back to
         Image screen; // what the player would see of the window's content
     };
 
@@ -47,6 +49,9 @@ public:
     void show(WindowId id) override;
     void hide(WindowId id) override;
     void raise(WindowId id) override;
+    // As a desktop does it: minimize() and restore() below, or, maximised, the work area's size at its
+    // corner and a Resized event.
+    void setState(WindowId id, WindowState state) override;
     void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) override;
     // Events come in the order they were given. An empty queue with a timeout other than 0 asks the
     // starvation handler for more and throws InputStarved if it gave none; waiting never moves the clock.

@@ -256,6 +256,24 @@ void SdlDisplay::raise(WindowId id)
     }
 }
 
+void SdlDisplay::setState(WindowId id, WindowState state)
+{
+    SDL_Window* w = native(id);
+    if (!w)
+        return;
+    switch (state) {
+    case WindowState::Minimized:
+        SDL_MinimizeWindow(w);
+        break;
+    case WindowState::Maximized:
+        SDL_MaximizeWindow(w);
+        break;
+    case WindowState::Normal:
+        SDL_RestoreWindow(w);
+        break;
+    }
+}
+
 void SdlDisplay::present(WindowId id, const PixelView& pixels, std::span<const Rect> changed)
 {
     auto it = m_windows.find(id);

@@ -43,6 +43,7 @@ public:
     void show(WindowId id) override;
     void hide(WindowId id) override;
     void raise(WindowId id) override;
+    void setState(WindowId id, WindowState state) override;
     void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) override;
     std::optional<Event> waitEvent(int timeoutMs) override;
     std::uint32_t now() const override;

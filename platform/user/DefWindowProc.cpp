@@ -167,6 +167,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_CLOSE:
             SendMessageW(hwnd, WM_CLOSE, 0, 0);
             return 0;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            return 0;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+            return 0;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            return 0;
         case SC_KEYMENU:
             trackMenuBar(hwnd, true, -1);
             return 0;

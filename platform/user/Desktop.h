@@ -121,6 +121,9 @@ void showTopLevelNative(Window& w, bool show);
 // A window shown over its owner went: the owner's area under it is presented again.
 void uncoverOwner(Window& w);
 void resizeTopLevel(Window& w, int width, int height);
+// The desktop iconified or restored a top-level window: the window system follows, as ShowWindow
+// would, without asking the desktop again.
+void followDesktop(Window& w, bool minimized);
 
 } // namespace user
 

@@ -303,12 +303,12 @@ void handleDisplayEvent(const display::Event& e)
         break;
     case EventType::Minimized:
         // A menu is no window the desktop iconifies.
-        if (Window* w = d.byNative(e.window); w && !w->minimized && !isMenuWindow(*w))
-            ShowWindow(w->handle, SW_MINIMIZE);
+        if (Window* w = d.byNative(e.window); w && !isMenuWindow(*w))
+            followDesktop(*w, true);
         break;
     case EventType::Restored:
-        if (Window* w = d.byNative(e.window); w && w->minimized)
-            ShowWindow(w->handle, SW_RESTORE);
+        if (Window* w = d.byNative(e.window))
+            followDesktop(*w, false);
         break;
     case EventType::Quit:
         for (HWND h : d.topLevels()) {

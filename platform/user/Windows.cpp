@@ -55,7 +55,8 @@ void syncTopLevelPosition(Window& w)
 void sendSizeAndMove(Window& w)
 {
     HWND h = w.handle;
-    RECT client = clientRectOf(w);
+    // A minimised window has no client area, as GetClientRect says.
+    RECT client = w.minimized ? RECT {0, 0, 0, 0} : clientRectOf(w);
     SendMessageW(h, WM_SIZE, w.minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
         MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
     Window* again = desktop().find(h);
@@ -148,7 +149,23 @@ void restore(Window& w)
         SetFocus(h); // it was active while minimised, when nothing could hold the focus
 }
 
+// The desktop is asked to do to the native window what the window system did; a window drawn over its
+// owner has none.
+void tellDisplay(const Window& w, display::WindowState state)
+{
+    if (w.native && !w.isChild())
+        desktop().display().setState(w.native, state);
+}
+
 } // namespace
+
+void followDesktop(Window& w, bool minimized)
+{
+    if (minimized && !w.minimized)
+        minimize(w);
+    else if (!minimized && w.minimized)
+        restore(w);
+}
 
 void showTopLevelNative(Window& w, bool show)
 {
@@ -372,16 +389,33 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool show = command != SW_HIDE;
 
     if (command == SW_MINIMIZE) {
-        if (!w->isChild() && !w->minimized)
+        if (!w->isChild() && !w->minimized) {
             user::minimize(*w);
+            if (Window* again = desktop().find(hwnd))
+                user::tellDisplay(*again, display::WindowState::Minimized);
+        }
         return wasVisible;
     }
-    if (command == SW_RESTORE && w->minimized) {
+    // Restoring and maximising are the desktop's to carry out on the native window; a minimised window is
+    // restored first.
+    bool sized = command == SW_RESTORE || command == SW_SHOWMAXIMIZED;
+    auto sizeState
+        = command == SW_SHOWMAXIMIZED ? display::WindowState::Maximized : display::WindowState::Normal;
+    if (sized && w->minimized) {
         user::restore(*w);
+        if (Window* again = desktop().find(hwnd))
+            user::tellDisplay(*again, sizeState);
         return wasVisible;
     }
-    if (show == static_cast<bool>(wasVisible))
+    if (show == static_cast<bool>(wasVisible)) {
+        if (sized) {
+            if (command == SW_SHOWMAXIMIZED && !w->isChild() && w->enabledFlag())
+                user::activateWindow(hwnd, WA_ACTIVE);
+            if (Window* again = desktop().find(hwnd))
+                user::tellDisplay(*again, sizeState);
+        }
         return wasVisible;
+    }
 
     SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     w = desktop().find(hwnd);
@@ -396,6 +430,8 @@ BOOL ShowWindow(HWND hwnd, int command)
             bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
             if (activate && w->enabledFlag())
                 user::activateWindow(hwnd, WA_ACTIVE);
+            if (Window* again = desktop().find(hwnd); again && command == SW_SHOWMAXIMIZED)
+                user::tellDisplay(*again, sizeState);
         }
     } else {
         w->style &= ~WS_VISIBLE;

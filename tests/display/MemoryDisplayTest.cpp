@@ -255,6 +255,52 @@ TEST_F(MemoryDisplayTest, ResizeChangesTheSizeAtOnceAndKeepsTheSharedPart)
     EXPECT_EQ(e->size.height, 3);
 }
 
+// Asked by the program, the desktop does what a user's doing would and reports it the same way: an
+// iconified window goes from under the pointer and loses the keyboard, a maximised one fills the work
+// area and goes back to where it was.
+TEST_F(MemoryDisplayTest, SetStateIconifiesMaximisesAndRestoresAsADesktopDoes)
+{
+    m_display.setWorkArea({0, 30, 800, 570});
+    WindowId id = m_display.createWindow(params({100, 50}, display::Point {10, 40}));
+    m_display.show(id);
+    m_display.focus(id);
+    drain();
+    using display::WindowState;
+    struct Step {
+        WindowState state;
+        std::vector<EventType> events;
+        bool minimized, maximized;
+        display::Rect place;
+    } steps[] = {
+        {WindowState::Minimized, {EventType::Minimized, EventType::FocusLost}, true, false,
+            {10, 40, 100, 50}},
+        {WindowState::Minimized, {}, true, false, {10, 40, 100, 50}},
+        {WindowState::Normal, {EventType::Restored, EventType::FocusGained}, false, false, {10, 40, 100, 50}},
+        {WindowState::Maximized, {EventType::Resized}, false, true, {0, 30, 800, 570}},
+        {WindowState::Maximized, {}, false, true, {0, 30, 800, 570}},
+        {WindowState::Normal, {EventType::Resized}, false, false, {10, 40, 100, 50}},
+        {WindowState::Normal, {}, false, false, {10, 40, 100, 50}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "to state " << static_cast<int>(step.state));
+        m_display.setState(id, step.state);
+        std::vector<EventType> got;
+        for (const Event& e : drain())
+            got.push_back(e.type);
+        EXPECT_EQ(got, step.events);
+        const MemoryDisplay::NativeWindow* w = m_display.window(id);
+        EXPECT_EQ(w->minimized, step.minimized);
+        EXPECT_EQ(w->maximized, step.maximized);
+        EXPECT_EQ(w->position.x, step.place.x);
+        EXPECT_EQ(w->position.y, step.place.y);
+        EXPECT_EQ(w->size.width, step.place.width);
+        EXPECT_EQ(w->size.height, step.place.height);
+        EXPECT_EQ(m_display.windowAt({50, 60}), step.minimized ? 0u : id);
+    }
+    m_display.setState(9999, WindowState::Maximized); // an unknown window: nothing
+    EXPECT_TRUE(drain().empty());
+}
+
 TEST_F(MemoryDisplayTest, StarvationAsksTheHandlerThenFailsInsteadOfHanging)
 {
     EXPECT_FALSE(m_display.waitEvent(0)) << "polling an empty queue returns at once";

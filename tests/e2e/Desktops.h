@@ -78,10 +78,11 @@ public:
     {
         m_process = std::make_unique<Process>(std::vector<std::string> {"openbox"},
             std::vector<std::string> {"DISPLAY=" + display}, "/dev/null");
-        // It manages windows once it has announced itself on the root window.
+        // It manages windows once it has started up: it announces itself on the root window first and
+        // lists the windows it manages last. A window shown in between was seen never to be mapped (SDL
+        // then waits for it without end).
         for (int i = 0; i < 250 && m_process->running(); ++i) {
-            if (outputOf("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                    .find("window id")
+            if (outputOf("DISPLAY=" + display + " xprop -root _NET_CLIENT_LIST 2>/dev/null").find("window id")
                 != std::string::npos) {
                 m_ready = true;
                 break;
