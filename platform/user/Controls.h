@@ -36,3 +36,4 @@ inline constexpr DWORD SS_CENTER = 0x0001;
 inline constexpr DWORD SS_RIGHT = 0x0002;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
 inline constexpr DWORD SS_NOPREFIX = 0x0080; // an ampersand is itself, not a mnemonic prefix
+inline constexpr DWORD SS_NOTIFY = 0x0100; // the static takes the mouse instead of letting it through

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace user {
 
@@ -97,21 +100,39 @@ void handleText(const display::Event& e)
         postMessage(target, alt ? WM_SYSCHAR : WM_CHAR, c, 1, e.time, {});
 }
 
-// The deepest visible, enabled window under a point of a top-level window (window coordinates).
-HWND childAt(Window& w, POINT p)
+// The windows under a point of a top-level window (window coordinates), front to back: each visible,
+// enabled child over the point with its own children first, then the siblings beneath it, then the
+// parent. Hidden and disabled windows are passed over, as WindowFromPoint passes over them.
+void windowsUnder(Window& w, POINT p, std::vector<HWND>& out)
 {
     POINT client = clientOriginOnSurface(w);
     RECT area = gdi::offset(clientRectOf(w), client.x, client.y);
-    if (!gdi::contains(area, p))
-        return w.handle;
-    for (HWND c : w.children) {
-        Window* child = desktop().find(c);
-        if (!child || !child->visibleFlag())
-            continue;
-        if (gdi::contains(windowRectOnSurface(*child), p))
-            return child->enabledFlag() ? childAt(*child, p) : nullptr;
+    if (gdi::contains(area, p)) {
+        for (HWND c : w.children) {
+            Window* child = desktop().find(c);
+            if (child && child->visibleFlag() && child->enabledFlag()
+                && gdi::contains(windowRectOnSurface(*child), p))
+                windowsUnder(*child, p, out);
+        }
     }
-    return w.handle;
+    out.push_back(w.handle);
+}
+
+// The window the mouse message is for, and where on it the point lies: the first window under the point
+// whose hit test is not HTTRANSPARENT; none if all of them let it through.
+std::pair<HWND, LRESULT> mouseTarget(Window& top, POINT p, POINT screen)
+{
+    std::vector<HWND> under;
+    windowsUnder(top, p, under);
+    LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    for (HWND h : under) {
+        if (!desktop().find(h))
+            continue;
+        LRESULT hit = SendMessageW(h, WM_NCHITTEST, 0, at);
+        if (hit != HTTRANSPARENT && desktop().find(h))
+            return {h, hit};
+    }
+    return {nullptr, HTNOWHERE};
 }
 
 WPARAM mouseKeys(const display::Event& e)
@@ -168,28 +189,22 @@ void handleMouse(const display::Event& e)
         return;
     }
 
+    // Input aimed at a disabled window (the owner of a modal box) is dropped.
+    if (!d.capture && !top->enabledFlag())
+        return;
+    bool down = e.type == display::EventType::MouseDown;
+    HWND topHandle = top->handle;
+    if (down && d.active != topHandle)
+        activateWindow(topHandle, WA_CLICKACTIVE);
     HWND target = d.capture;
+    LRESULT hit = HTCLIENT;
     if (!target) {
-        // Input aimed at a disabled window (the owner of a modal box) is dropped.
-        if (!top->enabledFlag())
+        if (!(top = d.find(topHandle)))
             return;
-        target = childAt(*top, p);
-        if (!target)
-            return;
+        std::tie(target, hit) = mouseTarget(*top, p, screen);
     }
     Window* tw = d.find(target);
     if (!tw)
-        return;
-    bool down = e.type == display::EventType::MouseDown;
-    if (down && d.active != top->handle)
-        activateWindow(top->handle, WA_CLICKACTIVE);
-    if (!d.find(target))
-        return;
-
-    LRESULT hit = d.capture ? HTCLIENT
-                            : SendMessageW(target, WM_NCHITTEST, 0,
-                                MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
-    if (!(tw = d.find(target)))
         return;
     POINT client = screen;
     ScreenToClient(target, &client);

@@ -1,5 +1,5 @@
-// Static text: a few words on the parent's background, wrapped to the control's width, that take
-// neither the focus nor the mouse.
+// Static text: a few words on the parent's background, wrapped to the control's width, that never take
+// the focus, and let the mouse through to the window beneath unless SS_NOTIFY asks for it.
 
 #include "Controls.h"
 #include "Desktop.h"
@@ -99,10 +99,14 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_NCHITTEST:
+        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_NOTIFY))
+            return HTTRANSPARENT;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
-        // Clicks on the text do nothing, and never take the focus.
+        // Clicks that reach the text do nothing, and never take the focus.
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -182,6 +182,7 @@ inline constexpr WPARAM SC_RESTORE = 0xF120;
 
 // Hit-test codes.
 inline constexpr LRESULT HTERROR = -2;
+inline constexpr LRESULT HTTRANSPARENT = -1; // the window beneath takes the mouse
 inline constexpr LRESULT HTNOWHERE = 0;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;

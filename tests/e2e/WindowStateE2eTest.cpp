@@ -1,9 +1,8 @@
 // The SDL display asks a real window manager (Openbox) to iconify, maximise and restore a window, and
 // reports back what the window manager did, as it reports a user's doing.
 
-#include "E2eFixture.h"
-
 #include "Display.h"
+#include "E2eFixture.h"
 
 #include <optional>
 
@@ -35,7 +34,8 @@ protected:
             std::vector<display::Rect> {{0, 0, kSize.width, kSize.height}});
         // Its title is a UTF-8 property, which xdotool's name search does not read; xwininfo's does.
         ASSERT_TRUE(waitUntil([&] {
-            m_xid = outputOf("xwininfo -name brantor-window-state 2>/dev/null | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
+            m_xid = outputOf("xwininfo -name brantor-window-state 2>/dev/null | sed -n 's/.*Window id: "
+                             "\\(0x[0-9a-f]*\\).*/\\1/p'");
             return !m_xid.empty();
         })) << "the window did not appear";
         drainFor(300ms);
@@ -49,7 +49,8 @@ protected:
     }
 
     // The events of the next while, until one of the type comes (or the time is up).
-    std::optional<display::Event> waitForEvent(display::EventType type, std::chrono::milliseconds limit = 5000ms)
+    std::optional<display::Event> waitForEvent(
+        display::EventType type, std::chrono::milliseconds limit = 5000ms)
     {
         auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -68,7 +69,10 @@ protected:
 
     // The window manager's view of the window.
     std::string netState() { return outputOf("xprop -id " + m_xid + " _NET_WM_STATE 2>/dev/null"); }
-    bool iconic() { return outputOf("xprop -id " + m_xid + " WM_STATE 2>/dev/null").find("Iconic") != std::string::npos; }
+    bool iconic()
+    {
+        return outputOf("xprop -id " + m_xid + " WM_STATE 2>/dev/null").find("Iconic") != std::string::npos;
+    }
 
     std::unique_ptr<display::Display> m_display;
     display::WindowId m_window = 0;

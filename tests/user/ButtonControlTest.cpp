@@ -253,15 +253,21 @@ TEST_F(ButtonTest, BmClickClicksAndBmSetStateOnlyChangesTheLook)
     EXPECT_EQ(clicks().size(), 1u);
 }
 
-TEST_F(ButtonTest, ADisabledButtonGetsNothing)
+// A disabled button takes no input: its clicks go to the window beneath it, the parent.
+TEST_F(ButtonTest, ADisabledButtonGetsNothingAndItsClicksGoToTheParent)
 {
     HWND other = createChild("other", m_top, {120, 20, 180, 50});
     SetFocus(other);
     EnableWindow(m_button, FALSE);
+    logOnly({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
+    startLog();
     click(m_top, 50, 30);
     m_time += 100;
     click(m_top, 50, 30);
     user::pumpMessages();
+    EXPECT_TRUE(sameSequence(
+        {{"top", WM_LBUTTONDOWN}, {"top", WM_LBUTTONUP}, {"top", WM_LBUTTONDBLCLK}, {"top", WM_LBUTTONUP}},
+        log()));
     SendMessageW(m_button, BM_CLICK, 0, 0);
     key(VK_SPACE);
     user::pumpMessages();

@@ -133,21 +133,43 @@ TEST_F(StaticTest, TheParentChoosesTheBackgroundAndMayChangeTheTextColour)
     DeleteObject(blue);
 }
 
-TEST_F(StaticTest, ClicksNeitherTakeTheFocusNorReachTheParent)
+// A static answers the hit test with HTTRANSPARENT, so its clicks go to the window beneath, here the
+// parent; with SS_NOTIFY it keeps them. Neither takes the focus.
+TEST_F(StaticTest, ClicksGoToTheWindowBeneathUnlessItAsksForThem)
 {
-    HWND label = createStatic(u"Texte", SS_LEFT);
     HWND other = createChild("other", m_top, {160, 10, 190, 40});
-    SetFocus(other);
-    user::pumpMessages();
-    logOnly({WM_COMMAND, WM_LBUTTONDOWN, WM_LBUTTONUP});
-    startLog();
-    click(m_top, 20, 20);
-    m_time += 100;
-    click(m_top, 20, 20);
-    user::pumpMessages();
-    EXPECT_EQ(GetFocus(), other);
-    EXPECT_TRUE(log().empty());
-    EXPECT_EQ(SendMessageW(label, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    struct Case {
+        DWORD style;
+        const char* what;
+        std::vector<LoggedMessage> parentGets;
+        LRESULT hit;
+    } cases[] = {
+        {SS_LEFT, "plain",
+            {{"top", WM_LBUTTONDOWN}, {"top", WM_LBUTTONUP}, {"top", WM_LBUTTONDBLCLK},
+                {"top", WM_LBUTTONUP}},
+            HTTRANSPARENT},
+        {SS_LEFT | SS_NOTIFY, "with SS_NOTIFY", {}, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND label = createStatic(u"Texte", c.style);
+        SetFocus(other);
+        user::pumpMessages();
+        POINT inside {20, 20};
+        ClientToScreen(m_top, &inside);
+        EXPECT_EQ(SendMessageW(label, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), c.hit);
+        logOnly({WM_COMMAND, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
+        startLog();
+        m_time += 1000;
+        click(m_top, 20, 20);
+        m_time += 100;
+        click(m_top, 20, 20);
+        user::pumpMessages();
+        EXPECT_EQ(GetFocus(), other);
+        EXPECT_TRUE(sameSequence(c.parentGets, log()));
+        EXPECT_EQ(SendMessageW(label, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+        DestroyWindow(label);
+    }
 }
 
 TEST_F(StaticTest, SetTextAndSetFontRedraw)

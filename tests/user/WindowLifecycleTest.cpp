@@ -184,17 +184,87 @@ TEST_F(WindowSystemTest, MouseGoesToTheChildUnderThePointerWithDoubleClicksFromT
         log()));
 }
 
+// A disabled top-level window (the owner of a modal box) takes no input, nor do its enabled children:
+// the click, the key and the close box reach no window.
 TEST_F(WindowSystemTest, InputToADisabledWindowIsDropped)
 {
     HWND top = createTop("top", WS_POPUP, 100, 100);
     ShowWindow(top, SW_SHOW);
+    HWND child = createChild("child", top, {10, 10, 40, 40});
+    SetFocus(child);
     EnableWindow(top, FALSE);
-    logOnly({WM_LBUTTONDOWN, WM_KEYDOWN, WM_SYSKEYDOWN, WM_CLOSE});
+    logOnly(
+        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_NCLBUTTONDOWN, WM_NCHITTEST, WM_KEYDOWN, WM_SYSKEYDOWN, WM_CLOSE});
     startLog();
     click(top, 20, 20);
+    click(top, 60, 60);
     key('A');
     m_display.push(event(display::EventType::Close, top));
     user::pumpMessages();
-    EXPECT_TRUE(log().empty());
+    EXPECT_TRUE(sameSequence({}, log()));
     EXPECT_TRUE(IsWindow(top));
+}
+
+// The mouse goes to the window the hit test finds, front to back: hidden and disabled children are passed
+// over for the windows beneath them, and one answering HTTRANSPARENT lets the message through to the next.
+TEST_F(WindowSystemTest, TheMouseGoesPastDisabledAndTransparentWindowsToTheOneBeneath)
+{
+    HWND top = createTop("top", WS_POPUP, 200, 100);
+    ShowWindow(top, SW_SHOW);
+    // Back to front: "under" spans the left half, "over" covers its right part and more.
+    HWND under = createChild("under", top, {10, 10, 100, 90});
+    HWND over = createChild("over", top, {60, 10, 150, 90});
+    HWND inner = createChild("inner", over, {10, 10, 40, 40}); // at 70, 20 to 100, 50 on top
+    std::map<HWND, bool> transparent;
+    m_handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
+        if (m != WM_NCHITTEST || !transparent[h])
+            return false;
+        result = HTTRANSPARENT;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<HWND> disabled, hidden, transparent;
+        POINT at;
+        std::vector<std::string> asked; // the windows hit-tested for each of the press and the release
+        std::string gets; // the window the button messages go to; none if empty
+    } cases[] = {
+        {"the topmost child", {}, {}, {}, {80, 30}, {"inner"}, "inner"},
+        {"a disabled child: its parent", {inner}, {}, {}, {80, 30}, {"over"}, "over"},
+        {"a disabled child over a sibling: the sibling", {over}, {}, {}, {80, 30}, {"under"}, "under"},
+        {"a disabled child over none: the parent", {over}, {}, {}, {120, 30}, {"top"}, "top"},
+        {"a hidden child over a sibling: the sibling", {}, {over}, {}, {80, 30}, {"under"}, "under"},
+        {"transparent ones ask the next beneath", {}, {}, {inner, over}, {80, 30}, {"inner", "over", "under"},
+            "under"},
+        {"all transparent: nowhere", {}, {}, {inner, over, under, top}, {80, 30},
+            {"inner", "over", "under", "top"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (HWND h : c.disabled)
+            EnableWindow(h, FALSE);
+        for (HWND h : c.hidden)
+            ShowWindow(h, SW_HIDE);
+        for (HWND h : c.transparent)
+            transparent[h] = true;
+        user::pumpMessages();
+        logOnly({WM_NCHITTEST, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK});
+        startLog();
+        m_time += 1000;
+        click(top, c.at.x, c.at.y);
+        user::pumpMessages();
+        std::vector<LoggedMessage> expected;
+        for (UINT button : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+            for (const std::string& name : c.asked)
+                expected.push_back({name, WM_NCHITTEST});
+            if (!c.gets.empty())
+                expected.push_back({c.gets, button});
+        }
+        EXPECT_TRUE(sameSequence(expected, log()));
+        for (HWND h : c.disabled)
+            EnableWindow(h, TRUE);
+        for (HWND h : c.hidden)
+            ShowWindow(h, SW_SHOW);
+        transparent.clear();
+    }
 }
