@@ -177,6 +177,30 @@ void MenuTracker::setBarIndex(int index)
     // The bar is the owner's non-client area; its client area is not touched.
     if (Window* w = desktop().find(m_owner))
         invalidateNonClient(*w);
+    notifySelection();
+}
+
+// As the platform reports it: a command item by its id, an item that opens a popup by its position, with
+// the item's state, MF_HILITE, and MF_MOUSESELECT when the mouse moved the selection; the menu that holds
+// the item in lParam.
+void MenuTracker::notifySelection()
+{
+    HMENU menu = m_popup && m_item >= 0 ? m_popup : m_bar;
+    int position = m_popup && m_item >= 0 ? m_item : m_barIndex;
+    Menu* m = findMenu(menu);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size()
+        || m_notified == std::pair {menu, position})
+        return;
+    m_notified = {menu, position};
+    const MenuItem& item = m->items[static_cast<std::size_t>(position)];
+    UINT flags = (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
+    if (item.popup)
+        flags |= MF_POPUP;
+    if (m_byMouse)
+        flags |= MF_MOUSESELECT;
+    WORD which = item.popup ? static_cast<WORD>(position) : static_cast<WORD>(item.id);
+    SendMessageW(
+        m_owner, WM_MENUSELECT, MAKEWPARAM(which, static_cast<WORD>(flags)), reinterpret_cast<LPARAM>(menu));
 }
 
 // Where a popup of that size goes: at the point, moved left or up where it would run off the screen,
@@ -235,6 +259,7 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     m_item = select >= 0 && static_cast<std::size_t>(select) < menu->items.size() ? select : -1;
     if (select == kSelectLast)
         m_item = static_cast<int>(menu->items.size()) - 1;
+    notifySelection();
     m_popupWindow = CreateWindowExW(WS_EX_TOPMOST, kMenuClassName, u"", WS_POPUP, m_popupRect.left,
         m_popupRect.top, width, height, top->handle, nullptr, nullptr, nullptr);
     // Shown without activation: the owner stays active and keeps the focus.
@@ -316,6 +341,7 @@ void MenuTracker::selectItem(int index)
     m_item = index;
     if (m_popupWindow)
         InvalidateRect(m_popupWindow, nullptr, FALSE);
+    notifySelection();
 }
 
 void MenuTracker::moveItem(int step)
@@ -392,6 +418,8 @@ int MenuTracker::barTitleAt(POINT screen) const
 bool MenuTracker::handleEvent(const display::Event& e)
 {
     using display::EventType;
+    m_byMouse
+        = e.type == EventType::MouseDown || e.type == EventType::MouseUp || e.type == EventType::MouseMove;
     switch (e.type) {
     case EventType::KeyDown:
         handleKey(e.virtualKey);
@@ -420,7 +448,8 @@ void MenuTracker::handleKey(UINT vk)
     switch (vk) {
     case VK_ESCAPE:
         if (m_popup && bar) {
-            closePopup();
+            closePopup(); // back to the title on the bar
+            notifySelection();
         } else {
             m_done = true;
         }
@@ -510,6 +539,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     desktop().menuKeyPending = 0;
     SendMessageW(m_owner, WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
     SendMessageW(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_bar ? m_bar : popup), 0);
+    // A bar's popup opened straight away was opened by a click on its title.
+    m_byMouse = !popup && openIndex >= 0;
     if (popup)
         openPopup(popup, -1, popupAt, -1);
     else if (openIndex >= 0)
@@ -531,8 +562,12 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     }
     closePopup();
     setBarIndex(-1);
-    if (desktop().find(m_owner))
-        SendMessageW(m_owner, WM_EXITMENULOOP, m_bar ? FALSE : TRUE, 0);
+    if (desktop().find(m_owner)) {
+        // The menu has closed.
+        SendMessageW(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        if (desktop().find(m_owner))
+            SendMessageW(m_owner, WM_EXITMENULOOP, m_bar ? FALSE : TRUE, 0);
+    }
     return m_chosen;
 }
 
@@ -561,5 +596,6 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         return static_cast<BOOL>(chosen);
     if (chosen && !(flags & TPM_NONOTIFY) && desktop().find(owner))
         PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
-    return chosen ? TRUE : FALSE;
+    // Without TPM_RETURNCMD it tells of success, whether or not an item was chosen.
+    return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "Window.h"
 
 #include <optional>
+#include <utility>
 
 namespace user {
 
@@ -38,6 +39,8 @@ private:
     RECT placePopup(POINT atScreen, SIZE size) const;
     void closePopup();
     void selectItem(int index);
+    // Tells the owner, with WM_MENUSELECT, of the selection as it is now, if it moved.
+    void notifySelection();
     void moveItem(int step);
     void choose(int index);
     std::optional<POINT> screenPoint(const display::Event& event) const;
@@ -56,6 +59,8 @@ private:
     int m_item = -1;
     bool m_done = false;
     UINT m_chosen = 0;
+    bool m_byMouse = false; // the event being handled is the mouse's
+    std::pair<HMENU, int> m_notified {nullptr, -1}; // the selection the owner was last told of
 };
 
 } // namespace user

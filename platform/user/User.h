@@ -251,6 +251,7 @@ inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_HILITE = 0x0080;
 inline constexpr UINT MF_END = 0x0080;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_MOUSESELECT = 0x8000;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 
 // TrackPopupMenu flags.

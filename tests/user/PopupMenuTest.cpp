@@ -215,4 +215,109 @@ TEST_F(PopupMenuTest, AClickOnTheTitleRightAfterAChoiceOpensThePopupAgain)
     user::pumpMessages();
 }
 
+// TrackPopupMenu without TPM_RETURNCMD tells of success, whether or not an item was chosen, and posts
+// the chosen item's command unless TPM_NONOTIFY; with it, it answers the item's id, or 0.
+TEST_F(PopupMenuTest, TrackPopupMenuAnswersSuccessOrTheChoice)
+{
+    HWND owner = createOwner(1);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 200, u"Первый");
+    AppendMenuW(menu, MF_STRING, 201, u"Второй");
+    struct Case {
+        const char* what;
+        UINT flags;
+        std::vector<UINT> keys;
+        BOOL result;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {"chosen", 0, {VK_DOWN, VK_DOWN, VK_RETURN}, TRUE, {201}},
+        {"left without a choice", 0, {VK_ESCAPE}, TRUE, {}},
+        {"chosen, without notifying", TPM_NONOTIFY, {VK_DOWN, VK_RETURN}, TRUE, {}},
+        {"chosen, the id asked for", TPM_RETURNCMD, {VK_DOWN, VK_DOWN, VK_RETURN}, 201, {}},
+        {"left, the id asked for", TPM_RETURNCMD, {VK_ESCAPE}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_commands.clear();
+        for (UINT vk : c.keys)
+            test::menu::tap(m_display, static_cast<std::uint16_t>(vk));
+        EXPECT_EQ(TrackPopupMenu(menu, c.flags, 300, 300, 0, owner, nullptr), c.result);
+        user::pumpMessages();
+        EXPECT_EQ(m_commands, c.commands);
+    }
+    EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 300, 300, 0, owner, nullptr)) << "no menu";
+    EXPECT_FALSE(TrackPopupMenu(menu, 0, 300, 300, 0, nullptr, nullptr)) << "no owner";
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+}
+
+// Each move of the selection, in a popup of its own or on the menu bar, by key or by pointer, tells the
+// owner with WM_MENUSELECT: a command item by its id, a popup's title by its position, with the item's
+// state; the last one says that the menu closed.
+TEST_F(PopupMenuTest, TheOwnerIsToldOfEachSelectionAndOfTheMenuClosing)
+{
+    HWND owner = createOwner(1);
+    HMENU bar = GetMenu(owner);
+    HMENU second = CreatePopupMenu();
+    AppendMenuW(second, MF_STRING, 300, u"Один");
+    AppendMenuW(second, MF_STRING | MF_GRAYED, 301, u"Два");
+    AppendMenuW(second, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(second, MF_STRING, 302, u"Три");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(second), u"Второе");
+    DrawMenuBar(owner);
+    struct Selected {
+        WORD item;
+        WORD flags;
+        HMENU menu;
+        bool operator==(const Selected&) const = default;
+    };
+    std::vector<Selected> told;
+    auto logging = m_handler;
+    m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (h == owner && m == WM_MENUSELECT)
+            told.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)});
+        return logging(h, m, wParam, lParam, result);
+    };
+    constexpr WORD kClosed = 0xFFFF;
+    const WORD hilite = MF_HILITE;
+    const WORD title = MF_POPUP | MF_HILITE;
+    const WORD mouse = MF_MOUSESELECT;
+
+    // Its own popup, by keys: down past the grayed item and the separator, then left with Esc.
+    for (UINT vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_ESCAPE})
+        test::menu::tap(m_display, static_cast<std::uint16_t>(vk));
+    TrackPopupMenu(second, 0, 300, 300, 0, owner, nullptr);
+    EXPECT_EQ(told,
+        (std::vector<Selected> {{300, hilite, second}, {301, MF_GRAYED | hilite, second},
+            {302, hilite, second}, {0, kClosed, nullptr}}));
+
+    // Its own popup, by the pointer: over the first item, then a click on the owner outside it.
+    told.clear();
+    bool pointed = false;
+    m_display.setStarvationHandler([&] {
+        if (!popupWindow() || std::exchange(pointed, true))
+            return;
+        RECT open = popupRect();
+        display::Point outside {ownerOnScreen(owner).x + 30, ownerOnScreen(owner).y + 100};
+        m_display.pointerMove({open.left + 40, open.top + test::menu::itemY({22, 22, 9, 22}, 0)});
+        m_display.pointerDown(outside);
+        m_display.pointerUp(outside);
+    });
+    TrackPopupMenu(second, 0, ownerOnScreen(owner).x + 100, ownerOnScreen(owner).y + 30, 0, owner, nullptr);
+    m_display.setStarvationHandler(nullptr);
+    EXPECT_EQ(told, (std::vector<Selected> {{300, hilite | mouse, second}, {0, kClosed, nullptr}}));
+
+    // The bar, by keys: F10 selects the first title, Right the second, Down opens it on its first item,
+    // Esc goes back to the title and Esc again leaves.
+    told.clear();
+    for (UINT vk : {VK_F10, VK_RIGHT, VK_DOWN, VK_ESCAPE, VK_ESCAPE})
+        test::menu::tap(m_display, static_cast<std::uint16_t>(vk));
+    user::pumpMessages();
+    EXPECT_EQ(told,
+        (std::vector<Selected> {{0, title, bar}, {1, title, bar}, {300, hilite, second}, {1, title, bar},
+            {0, kClosed, nullptr}}));
+    DestroyWindow(owner);
+    user::pumpMessages();
+}
+
 } // namespace
