@@ -286,30 +286,26 @@ TEST_F(BlitTest, ABitmapCompatibleWithAFreshMemoryContextIsMonochrome)
         EXPECT_TRUE(DeleteObject(b));
 }
 
-// Destination pixel by pixel, the way the copy is defined: inside the rectangle and the clip, and with
-// its source on the source surface, it takes the source pixel; otherwise it stays.
+// Destination pixel by pixel, the way the copy is defined: the rectangle holds the points between (x, y)
+// and (x + w, y + h), whichever way the extents point, and the copy is never mirrored, so each point takes
+// the source pixel as far from (sx, sy) as it lies from (x, y). A point inside the rectangle and the clip,
+// with its source on the source surface, takes the source pixel; every other point stays.
 Surface referenceCopy(const Surface& before, const Surface& source, const Region& clip, POINT dstOrigin,
     POINT srcOrigin, int x, int y, int w, int h, int sx, int sy)
 {
     Surface after = before;
-    if (w < 0) {
-        x += w;
-        sx += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        sy += h;
-        h = -h;
-    }
+    const int left = std::min(x, x + w);
+    const int right = std::max(x, x + w);
+    const int top = std::min(y, y + h);
+    const int bottom = std::max(y, y + h);
     for (int py = 0; py < before.height(); ++py) {
         for (int px = 0; px < before.width(); ++px) {
             int lx = px - dstOrigin.x;
             int ly = py - dstOrigin.y;
-            if (lx < x || lx >= x + w || ly < y || ly >= y + h || !clip.contains(POINT {px, py}))
+            if (lx < left || lx >= right || ly < top || ly >= bottom || !clip.contains(POINT {px, py}))
                 continue;
-            int qx = sx + (lx - x) + srcOrigin.x;
-            int qy = sy + (ly - y) + srcOrigin.y;
+            int qx = lx + (sx - x) + srcOrigin.x;
+            int qy = ly + (sy - y) + srcOrigin.y;
             if (qx >= 0 && qy >= 0 && qx < source.width() && qy < source.height())
                 after.setPixel(px, py, source.pixel(qx, qy));
         }
