@@ -3,6 +3,7 @@
 #include "Ink.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -103,6 +104,19 @@ protected:
         m_display.setStarvationHandler(nullptr);
         return seen;
     }
+
+    // For each case of a table: the first plays on the program the test started, every later one on a
+    // program started afresh.
+    void startAfresh()
+    {
+        if (std::exchange(m_firstCase, false))
+            return;
+        TearDown();
+        SetUp();
+    }
+
+private:
+    bool m_firstCase = true;
 };
 
 TEST_F(CommandsTest, AboutThenOkShowsTheAnswerBox)
@@ -137,14 +151,9 @@ TEST_F(CommandsTest, EachBoxShowsItsCaptionTextIconAndButton)
             u"Ok"},
         {"the farewell", kExit, {VK_RETURN}, u"Благодарим за игру!", u"Всего хорошего!"},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        startAfresh();
         std::vector<BoxSeen> seen = runWithBoxes(c.command, c.answers);
         ASSERT_EQ(seen.size(), c.answers.size());
         const BoxSeen& box = seen.back();
@@ -234,15 +243,9 @@ TEST_F(CommandsTest, EachWayOfAnsweringABoxEndsItAsItsButtonsSay)
             true},
         {"Exit, its close box", kExit, {kCloseBox}, {u"Благодарим за игру!"}, u"Всего хорошего!", true},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case starts from a freshly started program.
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        startAfresh();
         std::vector<BoxSeen> seen = runWithBoxes(c.command, c.answers);
         std::vector<std::u16string> captions;
         for (const BoxSeen& box : seen)
