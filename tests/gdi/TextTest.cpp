@@ -128,8 +128,9 @@ TEST_F(TextTest, CentringPutsTheInkInTheMiddle)
             EXPECT_NEAR(inkRect.left + inkRect.right, rect.left + rect.right, 2);
             EXPECT_GE(inkRect.top, lineTop + tm.tmInternalLeading - 2);
             EXPECT_LE(inkRect.bottom, lineTop + tm.tmHeight);
-            if (font == plain)
+            if (font == plain) {
                 EXPECT_NEAR(inkRect.top + inkRect.bottom, rect.top + rect.bottom, 2);
+            }
         }
     }
     EXPECT_TRUE(DeleteObject(plain));
