@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
+    g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64
 )
 
 # missing <package...>: those of them that are not installed.

@@ -4,6 +4,8 @@
 // assertions. It is built over the platform itself (its headers, for Unicode) or over the project's
 // window system, whose names and shapes are the platform's; this is the one place that says which.
 
+#include <cstdint>
+
 #ifdef _WIN32
 #include <tchar.h>
 #include <windows.h>
