@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build g++ clang clang-format pkg-config make
     libsdl2-dev libfreetype-dev libpng-dev libx11-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick valgrind
+    xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
     g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64

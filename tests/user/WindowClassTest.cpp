@@ -61,12 +61,12 @@ TEST_F(WindowClassTest, AWindowOfAProgramsClassIsCreatedWithItsInstance)
     HINSTANCE program = GetModuleHandleW(nullptr);
     WNDCLASSW wc = classOf(u"Mine", program);
     ASSERT_TRUE(RegisterClassW(&wc));
-    EXPECT_EQ(CreateWindowExW(0, u"Mine", u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                  nullptr),
+    EXPECT_EQ(CreateWindowExW(
+                  0, u"Mine", u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
         nullptr)
         << "a null instance does not find the program's class";
-    EXPECT_NE(CreateWindowExW(0, u"Mine", u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, program,
-                  nullptr),
+    EXPECT_NE(CreateWindowExW(
+                  0, u"Mine", u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, program, nullptr),
         nullptr);
     HWND parent = createTop("parent");
     EXPECT_NE(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, program, nullptr),
