@@ -168,7 +168,8 @@ std::span<const Resource> table()
             bytesOf(brantor_res_tank_left, brantor_res_tank_left_size)},
         {ResourceType::Bitmap, IDB_TANK_RIGHT, LanguageRussian,
             bytesOf(brantor_res_tank_right, brantor_res_tank_right_size)},
-        {ResourceType::Bitmap, IDB_TANK_UP, LanguageRussian, bytesOf(brantor_res_tank_up, brantor_res_tank_up_size)},
+        {ResourceType::Bitmap, IDB_TANK_UP, LanguageRussian,
+            bytesOf(brantor_res_tank_up, brantor_res_tank_up_size)},
         {ResourceType::Manifest, ManifestId, LanguageEnglishUs, std::as_bytes(std::span(Manifest))},
     }};
     return resources;

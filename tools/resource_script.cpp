@@ -70,8 +70,8 @@ int main(int argc, char** argv)
         // A language id is its primary language in the low ten bits and the sublanguage above them.
         if (r.language != language) {
             language = r.language;
-            script << "LANGUAGE 0x" << std::hex << (language & 0x3FF) << ", 0x" << (language >> 10) << std::dec
-                   << "\n";
+            script << "LANGUAGE 0x" << std::hex << (language & 0x3FF) << ", 0x" << (language >> 10)
+                   << std::dec << "\n";
         }
         script << statement(r, file);
     }
