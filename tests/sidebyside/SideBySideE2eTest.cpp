@@ -129,6 +129,17 @@ protected:
             Side& side = *sides()[i];
             waitUntil([&] { return (seen[i] = look(side)) == expected || expected.empty(); }, limit);
         }
+        judge(observation, seen, expected);
+    }
+
+    // The same for a look that does something on the screen (opening a menu, say): once on each side.
+    template <typename Look> void compareOnce(const std::string& observation, Look look, const std::string& expected)
+    {
+        judge(observation, {look(*s_standIn), look(*s_wine)}, expected);
+    }
+
+    void judge(const std::string& observation, const std::array<std::string, 2>& seen, const std::string& expected)
+    {
         if (std::getenv("SIDEBYSIDE_DEBUG"))
             std::printf("%s: [%s] [%s]\n", observation.c_str(), seen[0].c_str(), seen[1].c_str());
         bool agree = seen[0] == seen[1] && (expected.empty() || seen[0] == expected);
@@ -156,7 +167,7 @@ protected:
 
     void compareMenu(int title, const std::string& expected)
     {
-        compare(std::string("the items of ") + (title == 0 ? "Файл" : "Справка"),
+        compareOnce(std::string("the items of ") + (title == 0 ? "Файл" : "Справка"),
             [title](Side& s) {
                 std::optional<Popup> popup = s.openMenu(title);
                 std::string states = popup ? statesOf(*popup) : "no popup";
@@ -170,7 +181,7 @@ protected:
     // While a modal box is up, the main window is disabled: a click on its menu bar opens nothing.
     void compareOwnerDisabled(const std::string& box)
     {
-        compare("a click on the main window's menu under " + box, [box](Side& s) {
+        compareOnce("a click on the main window's menu under " + box, [box](Side& s) {
             std::optional<Popup> popup = s.openMenu(0, 1500ms);
             if (popup)
                 s.closeMenu();
