@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all deps configure run test sanitize bench fuzz format format-check install package clean windows \
-	run-windows
+	run-windows measure-windows
 
 # configure-in <folder> <cmake options>: creates the build folder, and configures it again whenever
 # CMAKE_ARGS asks for something, so that options such as -DBRANTOR_WERROR=ON reach a folder that exists.
@@ -48,6 +48,11 @@ windows: deps configure
 # The Windows build under Wine, in a prefix of its own in the build folder (made on the first run).
 run-windows: windows
 	tools/wine.sh $(WINDOWS_BUILD)/wine-prefix $(WINDOWS_BUILD)/brantor.exe
+
+# The two builds beside each other: start-up time, memory and the time of a move, from one run of each.
+measure-windows: deps all windows
+	$(BUILD)/bench/brantor_sidebyside_measure $(BUILD)/brantor tools/wine.sh $(WINDOWS_BUILD)/wine-prefix \
+	    $(WINDOWS_BUILD)/brantor.exe
 
 bench: deps all
 	$(BUILD)/bench/brantor_bench
