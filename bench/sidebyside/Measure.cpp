@@ -4,6 +4,7 @@
 // changed pixels on the screen (the median of several, with the fastest and the slowest).
 //   brantor_sidebyside_measure <program> <wine.sh> <Wine prefix> <brantor.exe>
 // Wine's server is stopped before its program starts, as for a player who starts it first thing.
+#include "ClientArea.h"
 #include "Desktops.h"
 
 #include <X11/Xatom.h>
@@ -47,8 +48,8 @@ std::optional<Found> windowTitled(::Display* x, const std::string& wanted)
     unsigned long rest;
     unsigned char* data = nullptr;
     std::optional<Found> found;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), list, 0, 1024, False, XA_WINDOW, &type, &format, &count,
-            &rest, &data)
+    if (XGetWindowProperty(
+            x, DefaultRootWindow(x), list, 0, 1024, False, XA_WINDOW, &type, &format, &count, &rest, &data)
             != Success
         || !data)
         return found;
@@ -56,7 +57,8 @@ std::optional<Found> windowTitled(::Display* x, const std::string& wanted)
     for (unsigned long i = 0; i < count && !found; ++i) {
         unsigned char* title = nullptr;
         unsigned long length = 0;
-        if (XGetWindowProperty(x, windows[i], name, 0, 256, False, utf8, &type, &format, &length, &rest, &title)
+        if (XGetWindowProperty(
+                x, windows[i], name, 0, 256, False, utf8, &type, &format, &length, &rest, &title)
                 == Success
             && title) {
             if (std::string(reinterpret_cast<char*>(title), length) == wanted) {
@@ -114,32 +116,13 @@ long residentKiB(const std::string& marker)
     return total;
 }
 
-// The client area of a main window that shows an empty playfield: the longest white run down the middle
-// of the window, then across the middle of that, in window coordinates.
-struct Area {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-Area whiteArea(::Display* x, const Found& w)
+// The client area of a main window that shows an empty playfield, in window coordinates.
+sidebyside::Box clientArea(::Display* x, const Found& w)
 {
-    auto run = [](const std::vector<unsigned long>& line) {
-        std::pair<int, int> best {0, 0};
-        int start = -1;
-        for (int i = 0; i <= static_cast<int>(line.size()); ++i) {
-            bool white = i < static_cast<int>(line.size()) && line[static_cast<std::size_t>(i)] == 0xFFFFFF;
-            if (white && start < 0)
-                start = i;
-            if (!white && start >= 0) {
-                if (i - start > best.second - best.first)
-                    best = {start, i};
-                start = -1;
-            }
-        }
-        return best;
-    };
-    auto [top, bottom] = run(pixels(x, w.x + w.width / 2, w.y, 1, w.height));
-    auto [left, right] = run(pixels(x, w.x, w.y + (top + bottom) / 2, w.width, 1));
-    return {left, top, right, bottom};
+    display::Image window {w.width, w.height, {}};
+    for (unsigned long p : pixels(x, w.x, w.y, w.width, w.height))
+        window.pixels.push_back(static_cast<std::uint32_t>(p));
+    return sidebyside::whiteClientArea(window);
 }
 
 struct Figures {
@@ -174,7 +157,8 @@ std::optional<Figures> measure(const std::vector<std::string>& command, const st
     while (millisecondsSince(launch) < 60000) {
         main = windowTitled(x, "Brantor");
         if (main && main->width > 100) {
-            std::vector<unsigned long> middle = pixels(x, main->x + main->width / 2, main->y + main->height / 2, 1, 1);
+            std::vector<unsigned long> middle
+                = pixels(x, main->x + main->width / 2, main->y + main->height / 2, 1, 1);
             if (!middle.empty() && middle[0] == 0xFFFFFF)
                 break;
         }
@@ -192,15 +176,17 @@ std::optional<Figures> measure(const std::vector<std::string>& command, const st
     // The desktop gives both the same 800 x 600 client area, then a game: Новая игра, the first item of
     // the first popup, and Начать игру.
     std::string display = server.display();
-    Area client = whiteArea(x, *main);
-    xdo(display, "windowsize " + std::to_string(main->window) + " "
-            + std::to_string(main->width + 800 - (client.right - client.left)) + " "
-            + std::to_string(main->height + 600 - (client.bottom - client.top)));
+    sidebyside::Box client = clientArea(x, *main);
+    xdo(display,
+        "windowsize " + std::to_string(main->window) + " "
+            + std::to_string(main->width + 800 - client.width()) + " "
+            + std::to_string(main->height + 600 - client.height()));
     std::this_thread::sleep_for(1500ms);
     main = windowTitled(x, "Brantor");
-    client = whiteArea(x, *main);
+    client = clientArea(x, *main);
     auto clickAt = [&](int cx, int cy) {
-        xdo(display, "mousemove " + std::to_string(main->x + cx) + " " + std::to_string(main->y + cy) + " click 1");
+        xdo(display,
+            "mousemove " + std::to_string(main->x + cx) + " " + std::to_string(main->y + cy) + " click 1");
     };
     xdo(display, "windowactivate " + std::to_string(main->window));
     std::this_thread::sleep_for(300ms);
@@ -237,15 +223,16 @@ std::optional<Figures> measure(const std::vector<std::string>& command, const st
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: brantor_sidebyside_measure <program> <wine.sh> <Wine prefix> <brantor.exe>\n");
+        std::fprintf(
+            stderr, "usage: brantor_sidebyside_measure <program> <wine.sh> <Wine prefix> <brantor.exe>\n");
         return 2;
     }
     std::string prefix = std::filesystem::absolute(argv[3]).string();
     // The prefix is made beforehand, and its server stopped, so that both start from the same state.
     if (std::system(("bash '" + std::string(argv[2]) + "' '" + prefix + "'").c_str()) != 0)
         return 1;
-    std::system(("WINEPREFIX='" + prefix + "' /usr/lib/wine/wineserver64 -k 2>/dev/null; WINEPREFIX='" + prefix
-        + "' /usr/lib/wine/wineserver64 -w 2>/dev/null")
+    std::system(("WINEPREFIX='" + prefix + "' /usr/lib/wine/wineserver64 -k 2>/dev/null; WINEPREFIX='"
+        + prefix + "' /usr/lib/wine/wineserver64 -w 2>/dev/null")
                     .c_str());
     struct Row {
         const char* name;
@@ -254,7 +241,8 @@ int main(int argc, char** argv)
         {"stand-in", measure({argv[1]}, "stand-in")},
         {"Windows build under Wine", measure({"bash", argv[2], prefix, argv[4]}, "wine")},
     };
-    std::printf("| build | launch to first painted window | resident memory | one move: median (fastest-slowest) |\n");
+    std::printf("| build | launch to first painted window | resident memory | one move: median "
+                "(fastest-slowest) |\n");
     std::printf("|---|---|---|---|\n");
     int status = 0;
     for (Row& row : rows) {
@@ -267,9 +255,9 @@ int main(int argc, char** argv)
         std::sort(moves.begin(), moves.end());
         if (moves.empty())
             moves.push_back(0);
-        std::printf("| %s | %.2f s | %.1f MiB | %.1f ms (%.1f-%.1f) |\n", row.name, row.figures->startMs / 1000,
-            static_cast<double>(row.figures->memoryKiB) / 1024, moves[moves.size() / 2], moves.front(),
-            moves.back());
+        std::printf("| %s | %.2f s | %.1f MiB | %.1f ms (%.1f-%.1f) |\n", row.name,
+            row.figures->startMs / 1000, static_cast<double>(row.figures->memoryKiB) / 1024,
+            moves[moves.size() / 2], moves.front(), moves.back());
     }
     return status;
 }

@@ -4,7 +4,7 @@
 // its controls: the playfield is plain, shows a tank picture at a place, or shows the setup panel; a
 // popup menu's items are enabled (black text) or grayed (no black at all).
 
-#include "Image.h"
+#include "ClientArea.h"
 #include "Playfield.h"
 
 #include <optional>
@@ -12,19 +12,6 @@
 #include <vector>
 
 namespace sidebyside {
-
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool operator==(const Box&) const = default;
-};
-
-inline bool isWhite(std::uint32_t p)
-{
-    return p == 0xFFFFFF;
-}
 
 inline int luminance(std::uint32_t p)
 {
@@ -37,45 +24,9 @@ inline std::optional<Box> inkBounds(const display::Image& img)
     std::optional<Box> box;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (!isWhite(img.pixel(x, y))) {
-                if (!box)
-                    box = Box {x, y, x + 1, y + 1};
-                box->left = std::min(box->left, x);
-                box->top = std::min(box->top, y);
-                box->right = std::max(box->right, x + 1);
-                box->bottom = std::max(box->bottom, y + 1);
-            }
+            if (!isWhite(img.pixel(x, y)))
+                extend(box, x, y);
     return box;
-}
-
-// The longest run of white pixels along a row or a column of a picture: [first, last).
-inline std::pair<int, int> longestWhiteRun(const display::Image& img, bool alongRow, int at)
-{
-    int length = alongRow ? img.width : img.height;
-    std::pair<int, int> best {0, 0};
-    int start = -1;
-    for (int i = 0; i <= length; ++i) {
-        bool white = i < length && isWhite(alongRow ? img.pixel(i, at) : img.pixel(at, i));
-        if (white && start < 0)
-            start = i;
-        if (!white && start >= 0) {
-            if (i - start > best.second - best.first)
-                best = {start, i};
-            start = -1;
-        }
-    }
-    return best;
-}
-
-// Where an empty white client area lies in a picture of its window: the longest white run down the
-// middle, then across the middle of that.
-inline Box whiteClientArea(const display::Image& window)
-{
-    if (window.width == 0 || window.height == 0)
-        return {};
-    auto [top, bottom] = longestWhiteRun(window, false, window.width / 2);
-    auto [left, right] = longestWhiteRun(window, true, (top + bottom) / 2);
-    return {left, top, right, bottom};
 }
 
 // One of the four pictures, exactly, at the one place where the playfield is not white, with white
@@ -143,21 +94,16 @@ struct Popup {
     std::vector<bool> enabled;
 };
 
-inline std::optional<Popup> popupBetween(const display::Image& before, const display::Image& after, int barBottom)
+inline std::optional<Popup> popupBetween(
+    const display::Image& before, const display::Image& after, int barBottom)
 {
     if (before.width != after.width || before.height != after.height)
         return std::nullopt;
     std::optional<Box> changed;
     for (int y = std::max(barBottom, 0); y < after.height; ++y)
         for (int x = 0; x < after.width; ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                if (!changed)
-                    changed = Box {x, y, x + 1, y + 1};
-                changed->left = std::min(changed->left, x);
-                changed->top = std::min(changed->top, y);
-                changed->right = std::max(changed->right, x + 1);
-                changed->bottom = std::max(changed->bottom, y + 1);
-            }
+            if (before.pixel(x, y) != after.pixel(x, y))
+                extend(changed, x, y);
     if (!changed || changed->width() < 20 || changed->height() < 10)
         return std::nullopt;
     Popup popup {*changed, {}, {}};

@@ -83,8 +83,8 @@ public:
         if (!waitUntil([&] { return (m_client = whiteClientArea(windowPicture())).width() > 100; }, limit))
             return ::testing::AssertionFailure() << m_name << ": the main window was never painted";
         defaultClient = m_client;
-        xdo("windowsize " + m_main + " " + std::to_string(m_window.width + kClientWidth - m_client.width()) + " "
-            + std::to_string(m_window.height + kClientHeight - m_client.height()));
+        xdo("windowsize " + m_main + " " + std::to_string(m_window.width + kClientWidth - m_client.width())
+            + " " + std::to_string(m_window.height + kClientHeight - m_client.height()));
         bool sized = waitUntil(
             [&] {
                 m_window = geometry(m_main);
@@ -93,8 +93,8 @@ public:
             },
             limit);
         if (!sized)
-            return ::testing::AssertionFailure() << m_name << ": the client area stayed " << m_client.width()
-                                                 << " by " << m_client.height();
+            return ::testing::AssertionFailure()
+                << m_name << ": the client area stayed " << m_client.width() << " by " << m_client.height();
         activate(m_main);
         return ::testing::AssertionSuccess();
     }
@@ -143,8 +143,9 @@ public:
             std::string name = title(id);
             if (id != m_main) {
                 std::string owner = property(id, "WM_TRANSIENT_FOR");
-                name += owner.find(outputOf("printf '0x%x' " + m_main)) != std::string::npos ? " (over Brantor)"
-                                                                                               : " (on its own)";
+                name += owner.find(outputOf("printf '0x%x' " + m_main)) != std::string::npos
+                    ? " (over Brantor)"
+                    : " (on its own)";
             }
             names.push_back(name);
         }
@@ -160,7 +161,8 @@ public:
     {
         use();
         xdo("windowactivate " + window);
-        waitUntil([&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window); },
+        waitUntil(
+            [&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window); },
             2000ms);
     }
 
@@ -174,7 +176,8 @@ public:
     display::Image field() const
     {
         Geometry g = m_window;
-        return crop(screenshot(), {g.x + m_client.left, g.y + m_client.top, m_client.width(), m_client.height()});
+        return crop(
+            screenshot(), {g.x + m_client.left, g.y + m_client.top, m_client.width(), m_client.height()});
     }
 
     void clickClient(int x, int y) const
@@ -234,8 +237,8 @@ public:
             return false;
         const Box& row = popup->items[static_cast<std::size_t>(item)];
         use();
-        xdo("mousemove " + std::to_string((row.left + row.right) / 2) + " " + std::to_string((row.top + row.bottom) / 2)
-            + " click 1");
+        xdo("mousemove " + std::to_string((row.left + row.right) / 2) + " "
+            + std::to_string((row.top + row.bottom) / 2) + " click 1");
         return true;
     }
 
@@ -250,7 +253,8 @@ public:
         activate(box);
         key("ctrl+c");
         std::string text;
-        waitUntil([&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); }, 2000ms);
+        waitUntil(
+            [&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); }, 2000ms);
         return wordsOfCopy(text);
     }
 
@@ -314,7 +318,8 @@ private:
     XServer m_server;
     std::unique_ptr<WindowManager> m_manager;
     std::unique_ptr<Process> m_program;
-    std::string m_log = (std::filesystem::temp_directory_path() / ("brantor-sidebyside-" + m_name + ".log")).string();
+    std::string m_log
+        = (std::filesystem::temp_directory_path() / ("brantor-sidebyside-" + m_name + ".log")).string();
     std::string m_main;
     Geometry m_window;
     Box m_client;

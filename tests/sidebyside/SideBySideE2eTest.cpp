@@ -38,10 +38,12 @@ constexpr std::array kAllowedDifferences = {
     AllowedDifference {"a box's buttons", "", nullptr, "the project's boxes do not copy yet"},
 };
 
-const AllowedDifference* allowed(const std::string& observation, const std::string& standIn, const std::string& wine)
+const AllowedDifference* allowed(
+    const std::string& observation, const std::string& standIn, const std::string& wine)
 {
     for (const AllowedDifference& a : kAllowedDifferences)
-        if (observation == a.observation && (!a.standIn || standIn == a.standIn) && (!a.wine || wine == a.wine))
+        if (observation == a.observation && (!a.standIn || standIn == a.standIn)
+            && (!a.wine || wine == a.wine))
             return &a;
     return nullptr;
 }
@@ -53,8 +55,15 @@ std::string prefixFolder()
 
 // The setup panel's nine controls, in client coordinates: the buttons, then the key boxes under them.
 const std::vector<Box> kPanel = {
-    {300, 450, 360, 510}, {360, 450, 420, 510}, {420, 450, 480, 510}, {360, 390, 420, 450}, {480, 450, 580, 510},
-    {300, 510, 360, 540}, {360, 510, 420, 540}, {420, 510, 480, 540}, {360, 360, 420, 390},
+    {300, 450, 360, 510},
+    {360, 450, 420, 510},
+    {420, 450, 480, 510},
+    {360, 390, 420, 450},
+    {480, 450, 580, 510},
+    {300, 510, 360, 540},
+    {360, 510, 420, 540},
+    {420, 510, 480, 540},
+    {360, 360, 420, 390},
 };
 constexpr Box kLeftKeyBox {300, 510, 360, 540};
 constexpr Box kDownKeyBox {360, 510, 420, 540};
@@ -74,6 +83,13 @@ std::string playfield(const Side& side)
         + std::to_string(ink.right) + "," + std::to_string(ink.bottom);
 }
 
+// Whether the left key box shows what the down box shows (its key, "S"), but for a caret.
+std::string leftKeyBox(const Side& side)
+{
+    return alikeButForACaret(side.field(), kLeftKeyBox, kDownKeyBox) ? "shows what the down box shows"
+                                                                     : "shows another key";
+}
+
 class SideBySideE2eTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -86,7 +102,8 @@ protected:
             std::filesystem::remove_all(prefixFolder());
             s_wine->use();
             s_prefixMade
-                = std::system(("bash " + std::string(BRANTOR_WINE_SCRIPT) + " " + prefixFolder()).c_str()) == 0;
+                = std::system(("bash " + std::string(BRANTOR_WINE_SCRIPT) + " " + prefixFolder()).c_str())
+                == 0;
         }
     }
     static void TearDownTestSuite()
@@ -105,7 +122,8 @@ protected:
         for (Side* side : sides())
             ASSERT_TRUE(side->start(side == s_wine ? 30000ms : 10000ms)) << side->log();
         compare("the default client area", [](Side& s) {
-            return std::to_string(s.defaultClient.width()) + " by " + std::to_string(s.defaultClient.height());
+            return std::to_string(s.defaultClient.width()) + " by "
+                + std::to_string(s.defaultClient.height());
         });
         compare("the menu bar's height", [](Side& s) { return std::to_string(s.defaultClient.top - 2); });
     }
@@ -133,12 +151,14 @@ protected:
     }
 
     // The same for a look that does something on the screen (opening a menu, say): once on each side.
-    template <typename Look> void compareOnce(const std::string& observation, Look look, const std::string& expected)
+    template <typename Look>
+    void compareOnce(const std::string& observation, Look look, const std::string& expected)
     {
         judge(observation, {look(*s_standIn), look(*s_wine)}, expected);
     }
 
-    void judge(const std::string& observation, const std::array<std::string, 2>& seen, const std::string& expected)
+    void judge(
+        const std::string& observation, const std::array<std::string, 2>& seen, const std::string& expected)
     {
         if (std::getenv("SIDEBYSIDE_DEBUG"))
             std::printf("%s: [%s] [%s]\n", observation.c_str(), seen[0].c_str(), seen[1].c_str());
@@ -154,7 +174,8 @@ protected:
         }
         std::string standIn = saveForLater(s_standIn->screenshot(), pictureName("stand-in"));
         std::string wine = saveForLater(s_wine->screenshot(), pictureName("wine"));
-        ADD_FAILURE() << observation << " differs" << (expected.empty() ? "" : " from the expected \"" + expected + "\"")
+        ADD_FAILURE() << observation << " differs"
+                      << (expected.empty() ? "" : " from the expected \"" + expected + "\"")
                       << ":\n  the stand-in: " << seen[0] << "\n  Wine:         " << seen[1]
                       << "\n  screens: " << standIn << " and " << wine;
     }
@@ -167,7 +188,8 @@ protected:
 
     void compareMenu(int title, const std::string& expected)
     {
-        compareOnce(std::string("the items of ") + (title == 0 ? "Файл" : "Справка"),
+        compareOnce(
+            std::string("the items of ") + (title == 0 ? "Файл" : "Справка"),
             [title](Side& s) {
                 std::optional<Popup> popup = s.openMenu(title);
                 std::string states = popup ? statesOf(*popup) : "no popup";
@@ -181,13 +203,16 @@ protected:
     // While a modal box is up, the main window is disabled: a click on its menu bar opens nothing.
     void compareOwnerDisabled(const std::string& box)
     {
-        compareOnce("a click on the main window's menu under " + box, [box](Side& s) {
-            std::optional<Popup> popup = s.openMenu(0, 1500ms);
-            if (popup)
-                s.closeMenu();
-            s.activate(s.windowTitled(box));
-            return popup ? "opens a popup" : "opens nothing";
-        }, "opens nothing");
+        compareOnce(
+            "a click on the main window's menu under " + box,
+            [box](Side& s) {
+                std::optional<Popup> popup = s.openMenu(0, 1500ms);
+                if (popup)
+                    s.closeMenu();
+                s.activate(s.windowTitled(box));
+                return popup ? "opens a popup" : "opens nothing";
+            },
+            "opens nothing");
     }
 
     // A box's caption and text, then its buttons.
@@ -197,7 +222,8 @@ protected:
         for (Side* side : sides())
             words[side] = side->wordsOf(side->windowTitled(caption));
         SCOPED_TRACE(name);
-        compare("a box's caption and text", [&](Side& s) { return words[&s].caption + " / " + words[&s].text; });
+        compare(
+            "a box's caption and text", [&](Side& s) { return words[&s].caption + " / " + words[&s].text; });
         compare("a box's buttons", [&](Side& s) { return words[&s].buttons; });
     }
 
@@ -208,7 +234,8 @@ protected:
 
 TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
 {
-    compare("the windows", [](Side& s) { return s.windowList(); }, "Brantor");
+    compare(
+        "the windows", [](Side& s) { return s.windowList(); }, "Brantor");
     compare("the playfield", playfield, "plain");
     compareMenu(0, "enabled, grayed, enabled");
     compareMenu(1, "enabled");
@@ -223,15 +250,9 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         s.clickClient(330, 525);
         s.key("s");
     });
-    compare("the left key box after S", [](Side& s) {
-        return alikeButForACaret(s.field(), kLeftKeyBox, kDownKeyBox) ? "shows what the down box shows"
-                                                                       : "shows something else";
-    }, "shows what the down box shows");
+    compare("the left key box after S", leftKeyBox, "shows what the down box shows");
     both([](Side& s) { s.key("q"); });
-    compare("the left key box after Q", [](Side& s) {
-        return alikeButForACaret(s.field(), kLeftKeyBox, kDownKeyBox) ? "shows what the down box shows"
-                                                                       : "shows another key";
-    }, "shows another key");
+    compare("the left key box after Q", leftKeyBox, "shows another key");
     both([](Side& s) {
         s.clickClient(330, 480);
         s.clickClient(530, 480);
@@ -244,18 +265,21 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         const char* shows;
     };
     for (Move m : {Move {"q", "tank_left at 330,410"}, Move {"a", "tank_left at 330,410"},
-             Move {"w", "tank_up at 330,400"}, Move {"d", "tank_right at 340,400"}, Move {"s", "tank_down at 340,410"}}) {
+             Move {"w", "tank_up at 330,400"}, Move {"d", "tank_right at 340,400"},
+             Move {"s", "tank_down at 340,410"}}) {
         both([&](Side& s) { s.key(m.key); });
         compare(std::string("the playfield after ") + m.key, playfield, m.shows);
     }
 
     // The About dialog, then the box that answers its ОК, each over the disabled main window.
     both([](Side& s) { s.choose(1, 0); });
-    compare("the windows with the About dialog", [](Side& s) { return s.windowList(); },
+    compare(
+        "the windows with the About dialog", [](Side& s) { return s.windowList(); },
         "Brantor | Dialog (over Brantor)");
     compareOwnerDisabled("Dialog");
     both([](Side& s) { s.key("Return"); });
-    compare("the windows after ОК", [](Side& s) { return s.windowList(); },
+    compare(
+        "the windows after ОК", [](Side& s) { return s.windowList(); },
         "Brantor | Пользователь выбрал: (over Brantor)");
     compareOwnerDisabled("Пользователь выбрал:");
     compareWords("the answer box", "Пользователь выбрал:");
@@ -263,7 +287,8 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         s.activate(s.windowTitled("Пользователь выбрал:"));
         s.key("Return");
     });
-    compare("the windows after the answer", [](Side& s) { return s.windowList(); }, "Brantor");
+    compare(
+        "the windows after the answer", [](Side& s) { return s.windowList(); }, "Brantor");
     both([](Side& s) { s.activate(s.mainWindow()); });
     compare("the playfield after the boxes", playfield, "tank_down at 340,410");
 
@@ -272,26 +297,33 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
     compareMenu(0, "enabled, grayed, enabled");
 
     both([](Side& s) { s.choose(0, 2); });
-    compare("the windows after Выход", [](Side& s) { return s.windowList(); },
+    compare(
+        "the windows after Выход", [](Side& s) { return s.windowList(); },
         "Brantor | Благодарим за игру! (over Brantor)");
     compareWords("the farewell box", "Благодарим за игру!");
     both([](Side& s) {
         s.activate(s.windowTitled("Благодарим за игру!"));
         s.key("Return");
     });
-    compare("the exit code after Выход", [](Side& s) {
-        std::optional<int> code = s.exitCode(15000ms);
-        return code ? std::to_string(*code) : "still running";
-    }, "0");
+    compare(
+        "the exit code after Выход",
+        [](Side& s) {
+            std::optional<int> code = s.exitCode(15000ms);
+            return code ? std::to_string(*code) : "still running";
+        },
+        "0");
 }
 
 TEST_F(SideBySideE2eTest, TheCloseBoxEndsBothWithExitCodeZero)
 {
     both([](Side& s) { s.closeBox(s.mainWindow()); });
-    compare("the exit code after the close box", [](Side& s) {
-        std::optional<int> code = s.exitCode(15000ms);
-        return code ? std::to_string(*code) : "still running";
-    }, "0");
+    compare(
+        "the exit code after the close box",
+        [](Side& s) {
+            std::optional<int> code = s.exitCode(15000ms);
+            return code ? std::to_string(*code) : "still running";
+        },
+        "0");
 }
 
 } // namespace
