@@ -83,6 +83,13 @@ std::string playfield(const Side& side)
         + std::to_string(ink.right) + "," + std::to_string(ink.bottom);
 }
 
+// The program's exit code once it has ended.
+std::string exitCode(Side& side)
+{
+    std::optional<int> code = side.exitCode(15000ms);
+    return code ? std::to_string(*code) : "still running";
+}
+
 // Whether the left key box shows what the down box shows (its key, "S"), but for a caret.
 std::string leftKeyBox(const Side& side)
 {
@@ -97,9 +104,9 @@ protected:
         s_standIn = new Side("stand-in", {BRANTOR_BINARY});
         s_wine = new Side("wine", {"bash", BRANTOR_WINE_SCRIPT, prefixFolder(), BRANTOR_WINDOWS_BINARY},
             {"bash", BRANTOR_WINE_SCRIPT, prefixFolder(), BRANTOR_WINDOWS_PROBE});
-        // A new Wine prefix for each run, made once for all the tests.
+        // The test run makes a new Wine prefix before these tests; run alone, they make one when there is
+        // none.
         if (s_wine->desktopRunning() && std::filesystem::exists(BRANTOR_WINDOWS_BINARY)) {
-            std::filesystem::remove_all(prefixFolder());
             s_wine->use();
             s_prefixMade
                 = std::system(("bash " + std::string(BRANTOR_WINE_SCRIPT) + " " + prefixFolder()).c_str())
@@ -305,25 +312,13 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         s.activate(s.windowTitled("Благодарим за игру!"));
         s.key("Return");
     });
-    compare(
-        "the exit code after Выход",
-        [](Side& s) {
-            std::optional<int> code = s.exitCode(15000ms);
-            return code ? std::to_string(*code) : "still running";
-        },
-        "0");
+    compare("the exit code after Выход", exitCode, "0");
 }
 
 TEST_F(SideBySideE2eTest, TheCloseBoxEndsBothWithExitCodeZero)
 {
     both([](Side& s) { s.closeBox(s.mainWindow()); });
-    compare(
-        "the exit code after the close box",
-        [](Side& s) {
-            std::optional<int> code = s.exitCode(15000ms);
-            return code ? std::to_string(*code) : "still running";
-        },
-        "0");
+    compare("the exit code after the close box", exitCode, "0");
 }
 
 } // namespace
