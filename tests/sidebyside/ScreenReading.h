@@ -94,14 +94,15 @@ struct Popup {
     std::vector<bool> enabled;
 };
 
+// The popup is looked for where it opens, in the region under the menu bar's titles.
 inline std::optional<Popup> popupBetween(
-    const display::Image& before, const display::Image& after, int barBottom)
+    const display::Image& before, const display::Image& after, Box region)
 {
     if (before.width != after.width || before.height != after.height)
         return std::nullopt;
     std::optional<Box> changed;
-    for (int y = std::max(barBottom, 0); y < after.height; ++y)
-        for (int x = 0; x < after.width; ++x)
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, after.height); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, after.width); ++x)
             if (before.pixel(x, y) != after.pixel(x, y))
                 extend(changed, x, y);
     if (!changed || changed->width() < 20 || changed->height() < 10)

@@ -20,6 +20,51 @@ using namespace std::chrono_literals;
 inline constexpr int kClientWidth = 800;
 inline constexpr int kClientHeight = 600;
 
+// A window as the probe reads it with the platform's calls; rectangles on the screen.
+struct ProbedWindow {
+    bool topLevel = false; // else a child of the top-level window before it
+    std::string className;
+    std::string text;
+    bool visible = false;
+    bool enabled = false;
+    Box window;
+    Box client;
+};
+
+// The probe's lines: "window|child <handle> class=... text="..." visible=1 enabled=1 id=... owner=...
+// window=l,t,r,b client=l,t,r,b".
+inline std::vector<ProbedWindow> parseProbe(const std::string& output)
+{
+    std::vector<ProbedWindow> windows;
+    std::istringstream lines(output);
+    std::string line;
+    auto after = [&](const std::string& key) {
+        auto at = line.find(" " + key + "=");
+        return at == std::string::npos ? std::string() : line.substr(at + key.size() + 2);
+    };
+    auto box = [&](const std::string& key) {
+        Box b;
+        std::sscanf(after(key).c_str(), "%d,%d,%d,%d", &b.left, &b.top, &b.right, &b.bottom);
+        return b;
+    };
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("window ") && !line.starts_with("child "))
+            continue;
+        ProbedWindow w;
+        w.topLevel = line.starts_with("window ");
+        std::string cls = after("class");
+        w.className = cls.substr(0, cls.find(' '));
+        std::string text = after("text");
+        w.text = text.substr(1, text.find("\" visible=") - 1);
+        w.visible = after("visible").starts_with("1");
+        w.enabled = after("enabled").starts_with("1");
+        w.window = box("window");
+        w.client = box("client");
+        windows.push_back(w);
+    }
+    return windows;
+}
+
 // What a message box says: its caption, its text and its buttons' texts.
 struct BoxWords {
     std::string caption;
@@ -171,6 +216,19 @@ public:
         use();
         return screen();
     }
+    // The screen once it has stopped changing: two looks a moment apart agree.
+    display::Image steadyScreenshot() const
+    {
+        display::Image last = screenshot();
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(150ms);
+            display::Image now = screenshot();
+            if (now.pixels == last.pixels)
+                break;
+            last = std::move(now);
+        }
+        return last;
+    }
     display::Image windowPicture() const { return crop(screenshot(), m_window); }
     // The client area alone.
     display::Image field() const
@@ -203,6 +261,8 @@ public:
         mouseAway();
         std::this_thread::sleep_for(100ms);
         display::Image before = screenshot();
+        Box under {
+            m_window.x, m_window.y + m_client.top - 2, m_window.x + 400, m_window.y + m_client.top + 300};
         use();
         xdo("mousemove " + std::to_string(m_window.x + menuTitleX(title)) + " "
             + std::to_string(m_window.y + m_client.top / 2) + " click 1");
@@ -211,7 +271,7 @@ public:
         // Read until two looks agree: the popup is drawn whole.
         waitUntil(
             [&] {
-                popup = popupBetween(before, screenshot(), m_window.y + m_client.top - 2);
+                popup = popupBetween(before, screenshot(), under);
                 bool settled = popup && last && popup->frame == last->frame && popup->enabled == last->enabled
                     && !popup->items.empty();
                 last = popup;
@@ -279,35 +339,35 @@ public:
         return outputOf(line + command + " 2>/dev/null");
     }
 
+    // The program's windows as the probe reads them; none where there is no probe.
+    std::vector<ProbedWindow> probedWindows() const
+    {
+        return m_probe.empty() ? std::vector<ProbedWindow> {} : parseProbe(probe("windows"));
+    }
+    bool probes() const { return !m_probe.empty(); }
+
     const std::string& mainWindow() const { return m_main; }
     std::string log() const { return outputOf("tail -20 " + m_log); }
 
     Box defaultClient;
 
 private:
-    // A box's window line and the lines of its children that follow it: text="..." of the static with
-    // text and of each button.
+    // A box's words from the probe: the text of its window, of its static with text, of its buttons.
     BoxWords probedWords(const std::string& caption) const
     {
         BoxWords words;
-        std::istringstream lines(probe("windows"));
-        std::string line;
         bool inBox = false;
-        auto textOf = [](const std::string& l) {
-            auto start = l.find("text=\"") + 6;
-            return l.substr(start, l.find("\" visible=") - start);
-        };
-        while (std::getline(lines, line)) {
-            if (line.starts_with("window "))
-                inBox = textOf(line) == caption;
+        for (const ProbedWindow& w : probedWindows()) {
+            if (w.topLevel)
+                inBox = w.text == caption;
             if (!inBox)
                 continue;
-            if (line.starts_with("window "))
-                words.caption = textOf(line);
-            else if (line.find("class=Static") != std::string::npos && !textOf(line).empty())
-                words.text = textOf(line);
-            else if (line.find("class=Button") != std::string::npos)
-                words.buttons += (words.buttons.empty() ? "" : " ") + textOf(line);
+            if (w.topLevel)
+                words.caption = w.text;
+            else if (w.className == "Static" && !w.text.empty())
+                words.text = w.text;
+            else if (w.className == "Button")
+                words.buttons += (words.buttons.empty() ? "" : " ") + w.text;
         }
         return words;
     }

@@ -207,12 +207,58 @@ protected:
             expected);
     }
 
+    // What a program of the platform reads on the Wine side, beside what the screen shows on both: the
+    // main window's children where they stand in its client area, and each top-level window's state.
+    static std::string probedChildren()
+    {
+        std::vector<ProbedWindow> windows = s_wine->probedWindows();
+        std::vector<std::string> children;
+        Box client;
+        bool inMain = false;
+        for (const ProbedWindow& w : windows) {
+            if (w.topLevel) {
+                inMain = w.text == "Brantor";
+                client = w.client;
+                continue;
+            }
+            if (inMain)
+                children.push_back(w.className + " " + w.text + " "
+                    + std::to_string(w.window.left - client.left) + ","
+                    + std::to_string(w.window.top - client.top) + "-"
+                    + std::to_string(w.window.right - client.left) + ","
+                    + std::to_string(w.window.bottom - client.top) + (w.visible ? "" : " hidden")
+                    + (w.enabled ? "" : " disabled"));
+        }
+        std::sort(children.begin(), children.end());
+        std::string out;
+        for (const std::string& c : children)
+            out += (out.empty() ? "" : " ") + c;
+        return out;
+    }
+
+    static std::string probedStates()
+    {
+        std::vector<std::string> states;
+        for (const ProbedWindow& w : s_wine->probedWindows())
+            if (w.topLevel)
+                states.push_back(
+                    w.text + (w.visible ? " visible" : " hidden") + (w.enabled ? " enabled" : " disabled"));
+        std::sort(states.begin(), states.end());
+        std::string out;
+        for (const std::string& st : states)
+            out += (out.empty() ? "" : ", ") + st;
+        return out;
+    }
+
     // While a modal box is up, the main window is disabled: a click on its menu bar opens nothing.
     void compareOwnerDisabled(const std::string& box)
     {
+        EXPECT_EQ(probedStates(), "Brantor visible disabled, " + box + " visible enabled")
+            << "the windows' states as the probe reads them under Wine";
         compareOnce(
             "a click on the main window's menu under " + box,
             [box](Side& s) {
+                s.steadyScreenshot(); // the box has come and drawn itself
                 std::optional<Popup> popup = s.openMenu(0, 1500ms);
                 if (popup)
                     s.closeMenu();
@@ -249,6 +295,11 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
 
     both([](Side& s) { s.choose(0, 0); });
     compare("the playfield after Новая игра", playfield, "the setup panel");
+    EXPECT_EQ(probedChildren(),
+        "Button Вверх 360,390-420,450 Button Влево 300,450-360,510 Button Вниз 360,450-420,510 "
+        "Button Вправо 420,450-480,510 Button Начать игру 480,450-580,510 Edit A 300,510-360,540 "
+        "Edit D 420,510-480,540 Edit S 360,510-420,540 Edit W 360,360-420,390")
+        << "the panel's controls as the probe reads them under Wine";
     compareMenu(0, "grayed, grayed, enabled");
 
     // S typed into the left key box shows there as the down box shows it; Q then replaces it and is
@@ -265,6 +316,14 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         s.clickClient(530, 480);
     });
     compare("the playfield after Начать игру", playfield, "tank_up at 340,410");
+    EXPECT_EQ(probedChildren(),
+        "Button Вверх 360,390-420,450 hidden Button Влево 300,450-360,510 hidden Button Вниз 360,450-420,510 "
+        "hidden Button Вправо 420,450-480,510 hidden Button Начать игру 480,450-580,510 hidden Edit D "
+        "420,510-480,540 hidden Edit Q 300,510-360,540 hidden Edit S 360,510-420,540 hidden Edit W "
+        "360,360-420,390 hidden")
+        << "the panel's controls, hidden by Начать игру, with the key captured, as the probe reads them "
+           "under "
+           "Wine";
     compareMenu(0, "grayed, enabled, enabled");
 
     struct Move {
