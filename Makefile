@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure run test sanitize bench fuzz format format-check install package clean windows \
+.PHONY: all deps deps-windows configure run test sanitize bench fuzz format format-check install package clean windows \
 	run-windows measure-windows
 
 # configure-in <folder> <cmake options>: creates the build folder, and configures it again whenever
@@ -21,6 +21,9 @@ all: configure
 
 deps:
 	@tools/deps.sh
+
+deps-windows:
+	@tools/deps.sh windows
 
 configure:
 	$(call configure-in,$(BUILD),)
@@ -39,7 +42,7 @@ sanitize: deps
 
 # The game for Windows, cross-built with MinGW-w64 over the platform's own user32 and gdi32:
 # $(WINDOWS_BUILD)/brantor.exe. Its resource section is written by a tool of the host build.
-windows: deps configure
+windows: deps-windows configure
 	cmake --build $(BUILD) -j $(JOBS) --target brantor_resource_script
 	$(call configure-in,$(WINDOWS_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW.cmake \
 	    -DBRANTOR_RESOURCE_SCRIPT=$(abspath $(BUILD))/tools/brantor_resource_script)
@@ -50,7 +53,7 @@ run-windows: windows
 	tools/wine.sh $(WINDOWS_BUILD)/wine-prefix $(WINDOWS_BUILD)/brantor.exe
 
 # The two builds beside each other: start-up time, memory and the time of a move, from one run of each.
-measure-windows: deps all windows
+measure-windows: all windows
 	$(BUILD)/bench/brantor_sidebyside_measure $(BUILD)/brantor tools/wine.sh $(WINDOWS_BUILD)/wine-prefix \
 	    $(WINDOWS_BUILD)/brantor.exe
 
