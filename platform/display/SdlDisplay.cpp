@@ -90,7 +90,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay());
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+    display->m_wakeEvent = SDL_RegisterEvents(1);
+    return display;
 }
 
 SdlDisplay::~SdlDisplay()
@@ -296,6 +298,15 @@ std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
     }
 }
 
+void SdlDisplay::wake()
+{
+    if (m_wakeEvent == static_cast<std::uint32_t>(-1))
+        return;
+    SDL_Event e {};
+    e.type = m_wakeEvent;
+    SDL_PushEvent(&e);
+}
+
 std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
 {
     auto make = [&](EventType type, Uint32 window) {
@@ -317,6 +328,8 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
             return std::nullopt;
         }
     };
+    if (e.type == m_wakeEvent && m_wakeEvent != static_cast<std::uint32_t>(-1))
+        return make(EventType::Wake, 0);
     switch (e.type) {
     case SDL_QUIT:
         // SDL tells of a compositor that went away only this way, as of a SIGTERM or a SIGINT.
