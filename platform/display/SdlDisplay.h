@@ -72,6 +72,7 @@ private:
 
     std::map<WindowId, NativeWindow> m_windows;
     std::uint32_t m_wakeEvent = 0; // SDL's user event type for wake()
+    SDL_Window* m_retired = nullptr; // on Wayland: the last window destroyed, hidden until the next goes
 };
 
 } // namespace display
