@@ -13,12 +13,19 @@ constexpr char kObjectEvents[] = "org.a11y.atspi.Event.Object";
 constexpr char kWindowEvents[] = "org.a11y.atspi.Event.Window";
 constexpr char kFocusEvents[] = "org.a11y.atspi.Event.Focus";
 
-std::vector<std::string_view> fields(std::string_view s)
+// The fields of an event name, in one spelling: the registry passes on "Object:StateChanged:focused"
+// where a client may have said "object:state-changed:focused".
+std::vector<std::string> fields(std::string_view s)
 {
-    std::vector<std::string_view> out;
+    std::vector<std::string> out;
     while (!s.empty()) {
         std::size_t colon = s.find(':');
-        out.push_back(s.substr(0, colon));
+        std::string field;
+        for (char c : s.substr(0, colon)) {
+            if (c != '-' && c != '_')
+                field.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+        }
+        out.push_back(std::move(field));
         s = colon == std::string_view::npos ? std::string_view() : s.substr(colon + 1);
     }
     while (!out.empty() && out.back().empty())
@@ -92,9 +99,9 @@ bool EventFilter::wanted(std::string_view event) const
 {
     if (m_all)
         return true;
-    std::vector<std::string_view> have = fields(event);
+    std::vector<std::string> have = fields(event);
     for (const auto& [listener, registered] : m_registrations) {
-        std::vector<std::string_view> want = fields(registered);
+        std::vector<std::string> want = fields(registered);
         if (want.size() > have.size())
             continue;
         bool match = true;
