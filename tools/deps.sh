@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
+    libsystemd-dev dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi gir1.2-atspi-2.0
 )
 
 # missing <package...>: those of them that are not installed.

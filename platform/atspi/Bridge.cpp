@@ -19,21 +19,27 @@ constexpr char kRegistryInterface[] = "org.a11y.atspi.Registry";
 class Bridge final : public user::AccessibilityListener {
 public:
     explicit Bridge(display::Display& display)
-        : m_waiter([&display] { display.wake(); })
+        : m_display(display)
     { }
 
     ~Bridge() override
     {
-        m_waiter.disarm();
+        m_waiter.reset(); // the thread ends before the buses it waits on
         dropAccessibilityBus();
         dropSessionBus();
     }
 
-    // Asks the session bus for the accessibility bus's address, without waiting for the answer.
+    // Asks the session bus for the accessibility bus's address, without waiting for the answer. Where
+    // there is no session bus, nothing more is done: no thread, no descriptor.
     bool start()
     {
-        if (!m_waiter.running() || sd_bus_open_user(&m_session) < 0)
+        if (sd_bus_open_user(&m_session) < 0)
             return false;
+        m_waiter = std::make_unique<BusWaiter>([this] { m_display.wake(); });
+        if (!m_waiter->running()) {
+            dropSessionBus();
+            return false;
+        }
         if (sd_bus_call_method_async(m_session, nullptr, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                 "GetAddress", &Bridge::onAddress, this, "")
             < 0) {
@@ -107,7 +113,7 @@ private:
                 deadline = std::min(deadline, until);
         }
         if (fds.empty()) {
-            m_waiter.disarm();
+            m_waiter->disarm();
             return;
         }
         int timeoutMs = -1;
@@ -120,7 +126,7 @@ private:
                 ? 0
                 : static_cast<int>(std::min<std::uint64_t>((deadline - nowUs + 999) / 1000, INT32_MAX));
         }
-        m_waiter.arm(std::move(fds), timeoutMs);
+        m_waiter->arm(std::move(fds), timeoutMs);
     }
 
     void dropSessionBus()
@@ -240,7 +246,8 @@ private:
             : 1;
     }
 
-    BusWaiter m_waiter;
+    display::Display& m_display;
+    std::unique_ptr<BusWaiter> m_waiter;
     sd_bus* m_session = nullptr;
     bool m_sessionDone = false;
     sd_bus* m_bus = nullptr;
