@@ -177,6 +177,45 @@ protected:
     }
 };
 
+// The accessibility bus goes away under the running game, with the session: the game lets go of it.
+class DyingBusE2eTest : public WithoutABusE2eTest {
+protected:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<SessionBus>();
+        ASSERT_TRUE(m_bus->running());
+        m_environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_bus->address()};
+        WithoutABusE2eTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WithoutABusE2eTest::TearDown();
+        m_bus.reset();
+    }
+
+    // Whether a client on the accessibility bus finds the game there.
+    bool onTheBus()
+    {
+        std::string script = "import pyatspi,sys; sys.exit(0 if any(a and a.get_process_id() == "
+            + std::to_string(m_game->pid()) + " for a in pyatspi.Registry.getDesktop(0)) else 1)";
+        return std::system(("DBUS_SESSION_BUS_ADDRESS=" + m_bus->address() + " /usr/bin/python3 -c '" + script
+                   + "' >/dev/null 2>&1")
+                               .c_str())
+            == 0;
+    }
+
+    std::unique_ptr<SessionBus> m_bus;
+};
+
+TEST_F(DyingBusE2eTest, TheGamePlaysSilentlyOnceTheBusHasGone)
+{
+    ASSERT_TRUE(waitUntil([&] { return onTheBus(); }, 10000ms)) << "the game never came on the bus";
+    // The session bus ends, and the accessibility bus's launcher and its bus with it.
+    m_bus.reset();
+    std::this_thread::sleep_for(500ms);
+    playsSilently();
+}
+
 TEST_F(NoSessionBusE2eTest, TheGamePlaysSilently)
 {
     playsSilently();
