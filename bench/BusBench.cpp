@@ -3,6 +3,7 @@
 // this run has a session bus) where there is one: the answers come later, on the bus's own time.
 #include "Bridge.h"
 #include "MemoryDisplay.h"
+#include "ScopedEnv.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -12,39 +13,11 @@
 
 namespace {
 
-// The environment variable set to a value (or removed) for the benchmark, then put back.
-class Variable {
-public:
-    Variable(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~Variable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 void lookForTheBus(benchmark::State& state, const char* address)
 {
     std::filesystem::path empty = std::filesystem::temp_directory_path() / "brantor-bench-no-runtime";
-    Variable bus("DBUS_SESSION_BUS_ADDRESS", address);
-    Variable runtime("XDG_RUNTIME_DIR", empty.c_str()); // where no bus is
+    test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", empty.c_str()); // where no bus is
     display::MemoryDisplay d;
     bool found = false;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "Dispatcher.h"
 
+#include "EditText.h"
 #include "Protocol.h"
 #include "Utf8.h"
 
@@ -14,15 +15,6 @@ namespace {
 using user::AccessibleNode;
 using user::AccessibleRole;
 using user::AccessibleState;
-
-constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
-constexpr char kApplication[] = "org.a11y.atspi.Application";
-constexpr char kComponent[] = "org.a11y.atspi.Component";
-constexpr char kAction[] = "org.a11y.atspi.Action";
-constexpr char kText[] = "org.a11y.atspi.Text";
-constexpr char kEditableText[] = "org.a11y.atspi.EditableText";
-constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
-constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
 
 Reply error(const char* name, std::string message)
 {
@@ -101,22 +93,15 @@ RECT extentsIn(const AccessibleNode& node, std::int64_t coordType)
     return r;
 }
 
-// The run around a character: the word (or the spaces) it is in, or the whole line.
+// The run around a character: the word (or the spaces, or the punctuation) it is in, as the edit box
+// moves by words, or the whole line.
 std::pair<std::size_t, std::size_t> runAt(std::u16string_view text, std::size_t unit, bool word)
 {
     if (!word)
         return {0, text.size()};
-    auto space = [&](std::size_t i) { return text[i] == u' ' || text[i] == u'\t'; };
-    if (unit >= text.size())
-        return {text.size(), text.size()};
-    bool kind = space(unit);
-    std::size_t start = unit;
-    while (start > 0 && space(start - 1) == kind)
-        --start;
-    std::size_t end = unit;
-    while (end < text.size() && space(end) == kind)
-        ++end;
-    return {start, end};
+    user::EditText words;
+    words.setText(text);
+    return words.wordAt(unit);
 }
 
 } // namespace

@@ -18,6 +18,16 @@ inline constexpr char kNullPath[] = "/org/a11y/atspi/null";
 inline constexpr char kObjectPrefix[] = "/org/a11y/atspi/accessible/";
 inline constexpr char kCachePath[] = "/org/a11y/atspi/cache";
 
+// The interfaces.
+inline constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+inline constexpr char kApplication[] = "org.a11y.atspi.Application";
+inline constexpr char kComponent[] = "org.a11y.atspi.Component";
+inline constexpr char kAction[] = "org.a11y.atspi.Action";
+inline constexpr char kText[] = "org.a11y.atspi.Text";
+inline constexpr char kEditableText[] = "org.a11y.atspi.EditableText";
+inline constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+inline constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
+
 // The error names a call may get back.
 inline constexpr char kUnknownObject[] = "org.freedesktop.DBus.Error.UnknownObject";
 inline constexpr char kUnknownInterface[] = "org.freedesktop.DBus.Error.UnknownInterface";

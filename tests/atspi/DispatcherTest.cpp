@@ -86,12 +86,12 @@ protected:
     atspi::Dispatcher m_dispatcher;
 };
 
-constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
-constexpr char kText[] = "org.a11y.atspi.Text";
-constexpr char kAction[] = "org.a11y.atspi.Action";
-constexpr char kComponent[] = "org.a11y.atspi.Component";
-constexpr char kEditable[] = "org.a11y.atspi.EditableText";
-constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+using atspi::kAccessible;
+using atspi::kAction;
+using atspi::kComponent;
+using atspi::kProperties;
+using atspi::kText;
+constexpr const char* kEditable = atspi::kEditableText;
 
 TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
 {
