@@ -58,6 +58,13 @@ private:
     std::unique_ptr<Process> m_daemon;
 };
 
+// Under the sanitizers, LeakSanitizer's list of the suppressions it used is no word of the program.
+void quietSanitizer(std::vector<std::string>& environment)
+{
+    if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+        environment.push_back(std::string("LSAN_OPTIONS=") + lsan + ":print_suppressions=0");
+}
+
 // Runs the client against the game's process until it has played through; its complaint otherwise.
 ::testing::AssertionResult playedThroughTheBus(Process& game, const SessionBus& bus)
 {
@@ -86,7 +93,9 @@ TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnX11)
     ASSERT_TRUE(bus.running()) << contentsOf(bus.folder() + "/daemon.log");
     setenv("DISPLAY", server.display().c_str(), 1);
     std::string errors = bus.folder() + "/game.log";
-    Process game({BRANTOR_BINARY}, {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}, errors);
+    std::vector<std::string> environment {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()};
+    quietSanitizer(environment);
+    Process game({BRANTOR_BINARY}, environment, errors);
     ASSERT_FALSE(waitForWindowOfClass("brantor").empty()) << "the program's window did not appear";
     EXPECT_TRUE(playedThroughTheBus(game, bus));
     std::optional<int> code = game.wait(10000ms);
@@ -128,6 +137,7 @@ protected:
             = std::filesystem::temp_directory_path() / ("brantor-e2e-nobus-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_runtime);
         m_stderrFile = (m_runtime / "game.log").string();
+        quietSanitizer(m_environment);
         GameE2eTest::SetUp();
     }
     void TearDown() override
