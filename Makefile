@@ -69,18 +69,22 @@ package: deps all
 	cd $(BUILD) && cpack -G DEB
 
 # The whole program under random input with the sanitizers: the seed corpus, then a minute of search
-# from it, as in CI. New inputs and crash files stay in the build folder. Inputs may grow to 8 KiB,
+# from it, as in CI; then half a minute of random calls to the accessibility bridge. New inputs and crash files stay in the build folder. Inputs may grow to 8 KiB,
 # over a thousand key presses, enough for long games; the longest seed would otherwise set the limit.
 fuzz: deps
 	$(call configure-in,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DBRANTOR_FUZZ=ON -DBRANTOR_SANITIZE=ON \
 	    -DBRANTOR_TESTS=OFF -DBRANTOR_BENCH=OFF)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target brantor_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target brantor_fuzz brantor_fuzz_atspi
 	rm -rf $(FUZZ_BUILD)/corpus
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -rss_limit_mb=4096 -timeout=20 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    fuzz/corpus/*
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -max_total_time=60 -max_len=8192 -rss_limit_mb=4096 -timeout=20 \
 	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
+	rm -rf $(FUZZ_BUILD)/atspi-corpus
+	mkdir -p $(FUZZ_BUILD)/atspi-corpus
+	$(FUZZ_BUILD)/fuzz/brantor_fuzz_atspi -max_total_time=30 -max_len=2048 -rss_limit_mb=4096 -timeout=20 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/atspi-corpus
 
 # The C++ sources as the tree's .clang-format lays them out; CI fails on any difference.
 format:

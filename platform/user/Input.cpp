@@ -2,6 +2,7 @@
 
 #include "Input.h"
 
+#include "Accessibility.h"
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
@@ -309,6 +310,9 @@ void handleDisplayEvent(const display::Event& e)
     case EventType::Restored:
         if (Window* w = d.byNative(e.window); w && w->minimized)
             ShowWindow(w->handle, SW_RESTORE);
+        break;
+    case EventType::Wake:
+        serveAccessibilityListener();
         break;
     case EventType::Quit:
         for (HWND h : d.topLevels()) {

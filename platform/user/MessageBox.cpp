@@ -373,6 +373,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     if (!box)
         return 0;
     SetWindowLongPtrW(box, GWLP_USERDATA, static_cast<LONG_PTR>(icon));
+    if (user::Window* w = user::desktop().find(box))
+        w->messageBox = true;
     user::createControl(box, u"STATIC", body, 0, l.text, user::kTextId);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         // The first button is the default one, and the one that takes the focus.
