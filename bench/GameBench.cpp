@@ -1,6 +1,8 @@
 // A move as the player makes it: a key press through the window system to the finished repaint, on the
 // memory display, at the client sizes of common screens. Read it beside Floor/<W>x<H>, one plain fill of
-// the same area, measured in the same run.
+// the same area, measured in the same run. Move/800x600/Watched is a move while a screen reader
+// watches the accessible tree: the tree is built and compared once the move is done.
+#include "Accessibility.h"
 #include "Button.h"
 #include "Desktop.h"
 #include "MainWnd.h"
@@ -23,7 +25,14 @@ void pushKey(display::MemoryDisplay& d, UINT vk)
     d.push(e);
 }
 
-void move(benchmark::State& state, int width, int height)
+class Watcher : public user::AccessibilityListener {
+public:
+    void accessibleEvents(std::span<const user::AccessibleEvent> events) override { count += events.size(); }
+    void woken() override { }
+    std::size_t count = 0;
+};
+
+void move(benchmark::State& state, int width, int height, bool watched)
 {
     display::MemoryDisplay d;
     d.setWorkArea({0, 0, width + 100, height + 100});
@@ -41,12 +50,18 @@ void move(benchmark::State& state, int width, int height)
     if (!main->m_gameRunning) {
         state.SkipWithError("the game did not start");
     }
+    Watcher watcher;
+    if (watched)
+        user::setAccessibilityListener(&watcher);
     bool right = true;
     for (auto _ : state) {
         pushKey(d, right ? 'D' : 'A');
         right = !right;
         user::pumpMessages();
     }
+    // A move changes nothing a screen reader is told of.
+    state.counters["accessible_events"] = static_cast<double>(watcher.count);
+    user::setAccessibilityListener(nullptr);
     main->DestroyWindow();
     user::shutdown();
 }
@@ -54,9 +69,10 @@ void move(benchmark::State& state, int width, int height)
 const bool kRegistered = [] {
     for (auto [width, height] : {std::pair {800, 600}, {1920, 1080}, {3840, 2160}, {7680, 4320}}) {
         std::string name = std::to_string(width) + "x" + std::to_string(height);
-        benchmark::RegisterBenchmark(("Move/" + name).c_str(), move, width, height)
+        benchmark::RegisterBenchmark(("Move/" + name).c_str(), move, width, height, false)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("Move/800x600/Watched", move, 800, 600, true)->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

@@ -46,6 +46,7 @@ public:
         m_inner->present(id, px, changed);
     }
     std::optional<display::Event> waitEvent(int timeoutMs) override { return m_inner->waitEvent(timeoutMs); }
+    void wake() override { m_inner->wake(); }
     std::uint32_t now() const override { return m_inner->now(); }
     display::Rect workArea() const override { return m_inner->workArea(); }
     bool placesWindows() const override { return m_inner->placesWindows(); }

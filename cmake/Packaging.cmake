@@ -26,7 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BRANTOR_MAINTAINER})
-# dpkg-shlibdeps names exactly the libraries the binary links, at the versions it needs.
+# dpkg-shlibdeps names exactly the libraries the binary links, at the versions it needs: SDL2, FreeType,
+# libpng, and libsystemd0 for the accessibility bus (which every Debian system has).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # On Wayland SDL draws the game through EGL and OpenGL, and takes window decorations from libdecor's
 # plugin; on X11 the game needs none of them, so they are recommended, which apt installs by default.

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, and only those that
-# are missing, so that it is quick when everything is there. It prints one line for each package it
-# installs; apt's own output goes to a log that is shown only when the installation fails.
+# are missing, so that it is quick when everything is there; with "windows", those of the Windows build
+# and Wine as well. It prints one line for each package it installs; apt's own output goes to a log
+# that is shown only when the installation fails.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang clang-format pkg-config make
-    libsdl2-dev libfreetype-dev libpng-dev libx11-dev fonts-dejavu-core
+    libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxtst-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-xkb-utils x11-utils imagemagick valgrind
+    xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
+    libsystemd-dev dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi gir1.2-atspi-2.0
 )
+# The Windows build and Wine to play it, for `make windows` and the tests (tools/deps.sh windows).
+if [[ ${1:-} == windows ]]; then
+    packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
+fi
 
 # missing <package...>: those of them that are not installed.
 missing() {

@@ -1,15 +1,24 @@
 #pragma once
 
-// The class library's basic definitions: text literals, character types and debug assertions.
+// The class library's basic definitions: the window system it stands on, text literals and debug
+// assertions. It is built over the platform itself (its headers, for Unicode) or over the project's
+// window system, whose names and shapes are the platform's; this is the one place that says which.
 
+#include <cstdint>
+
+#ifdef _WIN32
+#include <tchar.h>
+#include <windows.h>
+#include <windowsx.h>
+// windowsx.h's macro of that name would rename the library's CWnd::SubclassWindow.
+#undef SubclassWindow
+#else
+#include "Controls.h"
+#include "Dialog.h"
 #include "User.h"
-
-using TCHAR = char16_t;
-using LPCTSTR = const char16_t*;
-using LPTSTR = char16_t*;
-
-// Text literals are UTF-16: _T("Новая игра").
+// Text literals are wide, as the platform's for Unicode: _T("Новая игра").
 #define _T(x) u##x
+#endif
 
 [[noreturn]] void AfxAssertFailed(const char* file, int line, const char* expression);
 
@@ -19,7 +28,5 @@ using LPTSTR = char16_t*;
 #define ASSERT(f) ((f) ? (void)0 : AfxAssertFailed(__FILE__, __LINE__, #f))
 #endif
 
-using LPCREATESTRUCT = CREATESTRUCTW*;
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-using INT_PTR = std::intptr_t;
+// The program's instance: the module its classes and resources belong to.
+HINSTANCE AfxGetInstanceHandle();

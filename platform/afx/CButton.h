@@ -1,14 +1,13 @@
 #pragma once
 
 #include "CWnd.h"
-#include "Controls.h"
 
 // The window system's push button.
 class CButton : public CWnd {
 public:
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
     {
-        return CWnd::Create(u"BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
+        return CWnd::Create(_T("BUTTON"), lpszCaption, dwStyle, rect, pParentWnd, nID);
     }
 };
 
@@ -17,6 +16,6 @@ class CEdit : public CWnd {
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
     {
-        return CWnd::Create(u"EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
+        return CWnd::Create(_T("EDIT"), nullptr, dwStyle, rect, pParentWnd, nID);
     }
 };

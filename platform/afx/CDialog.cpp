@@ -1,7 +1,7 @@
 #include "CDialog.h"
 
-#include "Dialog.h"
-#include "Resources.h"
+#include <cstddef>
+#include <span>
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, &CDialog::OnOK)
@@ -51,14 +51,19 @@ INT_PTR CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
 
 INT_PTR CDialog::DoModal()
 {
-    std::span<const std::byte> data = user::findResource(user::RT_DIALOG, static_cast<int>(m_nIDHelp));
-    if (data.empty())
+    // The template is the program's resource, found, loaded and locked as the platform keeps them.
+    HINSTANCE instance = AfxGetInstanceHandle();
+    HRSRC resource = ::FindResourceW(instance, MAKEINTRESOURCEW(m_nIDHelp), RT_DIALOG);
+    HGLOBAL loaded = resource ? ::LoadResource(instance, resource) : nullptr;
+    const void* data = loaded ? ::LockResource(loaded) : nullptr;
+    if (!data)
         return -1;
-    m_centreOverOwner = placedAtOrigin(data);
+    m_centreOverOwner
+        = placedAtOrigin({static_cast<const std::byte*>(data), ::SizeofResource(instance, resource)});
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = parent ? parent->m_hWnd : nullptr;
-    INT_PTR result = ::DialogBoxIndirectParamW(
-        nullptr, data.data(), data.size(), owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR result = ::DialogBoxIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(data), owner,
+        &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     if (m_hWnd)
         Detach();
     return result;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CWnd.h"
-#include "Dialog.h"
 
 // A modal dialog from a dialog template of the program's resources.
 class CDialog : public CWnd {

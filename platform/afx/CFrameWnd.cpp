@@ -19,17 +19,20 @@ LRESULT initMenuPopupHandler(CCmdTarget& target, WPARAM wParam, LPARAM lParam, C
 
 namespace {
 
-constexpr char16_t kFrameClass[] = u"AfxFrameOrView";
+constexpr TCHAR kFrameClass[] = _T("AfxFrameOrView");
 
-// The library's frame class: double clicks, redraw on resizing, the arrow cursor, the window colour.
+// The library's frame class, the program's own: double clicks, redraw on resizing, the arrow cursor,
+// the window colour.
 bool registerFrameClass()
 {
     WNDCLASSW existing;
-    if (::GetClassInfoW(nullptr, kFrameClass, &existing))
+    if (::GetClassInfoW(AfxGetInstanceHandle(), kFrameClass, &existing))
         return true;
     WNDCLASSW wc {};
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = &CWnd::AfxWndProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = kFrameClass;
     return ::RegisterClassW(&wc) != FALSE;

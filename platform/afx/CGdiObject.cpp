@@ -62,7 +62,7 @@ CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
-    return AttachLoaded(::LoadBitmapW(nullptr, static_cast<int>(nIDResource)));
+    return AttachLoaded(::LoadBitmapW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(nIDResource)));
 }
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const

@@ -66,7 +66,7 @@ HMENU CMenu::Detach()
 
 BOOL CMenu::LoadMenu(UINT nIDResource)
 {
-    return Attach(::LoadMenuW(nullptr, static_cast<int>(nIDResource)));
+    return Attach(::LoadMenuW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(nIDResource)));
 }
 
 BOOL CMenu::DestroyMenu()

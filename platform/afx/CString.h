@@ -4,21 +4,22 @@
 
 #include <string>
 
-// A UTF-16 string with value semantics.
+// A string of the platform's text characters (UTF-16) with value semantics.
 class CString {
 public:
+    using StringType = std::basic_string<TCHAR>;
+
     CString() = default;
     CString(LPCTSTR text)
-        : m_text(text ? text : u"")
+        : m_text(text ? text : _T(""))
     { }
     CString(LPCTSTR text, int length)
-        : m_text(
-            text && length > 0 ? std::u16string(text, static_cast<std::size_t>(length)) : std::u16string())
+        : m_text(text && length > 0 ? StringType(text, static_cast<std::size_t>(length)) : StringType())
     { }
     explicit CString(TCHAR ch, int repeat = 1)
         : m_text(repeat > 0 ? static_cast<std::size_t>(repeat) : 0, ch)
     { }
-    explicit CString(std::u16string text)
+    explicit CString(StringType text)
         : m_text(std::move(text))
     { }
 
@@ -28,12 +29,12 @@ public:
     TCHAR GetAt(int index) const { return m_text.at(static_cast<std::size_t>(index)); }
     operator LPCTSTR() const { return m_text.c_str(); }
     LPCTSTR GetString() const { return m_text.c_str(); }
-    const std::u16string& str() const { return m_text; }
+    const StringType& str() const { return m_text; }
 
     CString& operator=(LPCTSTR text)
     {
         // Built apart and moved in: assigning the pointer in place trips a false -Wrestrict in g++ 12.
-        m_text = std::u16string(text ? text : u"");
+        m_text = StringType(text ? text : _T(""));
         return *this;
     }
     CString& operator+=(const CString& other)
@@ -44,8 +45,8 @@ public:
 
     // Comparison is exact and case-sensitive.
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
-    friend bool operator==(const CString& a, LPCTSTR b) { return a.m_text == (b ? b : u""); }
+    friend bool operator==(const CString& a, LPCTSTR b) { return a.m_text == (b ? b : _T("")); }
 
 private:
-    std::u16string m_text;
+    StringType m_text;
 };

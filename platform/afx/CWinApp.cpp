@@ -1,14 +1,43 @@
 #include "CWinApp.h"
 
+#ifndef _WIN32
 #include "Desktop.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#endif
 
 namespace {
 
 CWinApp* g_app = nullptr;
+
+// The window system the program runs on: the platform's is there before the program starts; the
+// project's opens the display first, and says how to get one when there is none.
+bool openWindowSystem()
+{
+#ifdef _WIN32
+    return true;
+#else
+    std::string error;
+    if (user::startDisplay(&error))
+        return true;
+    // The example names the program as it was started, whether from the build folder or installed.
+    std::fprintf(stderr,
+        "%s: cannot open a display (%s).\n"
+        "Run it on a graphical desktop, or under a virtual X server, for example:\n"
+        "    xvfb-run -a %s\n",
+        program_invocation_short_name, error.c_str(), program_invocation_name);
+    return false;
+#endif
+}
+
+void closeWindowSystem()
+{
+#ifndef _WIN32
+    user::shutdown();
+#endif
+}
 
 } // namespace
 
@@ -50,18 +79,15 @@ CWinApp* AfxGetApp()
     return g_app;
 }
 
+HINSTANCE AfxGetInstanceHandle()
+{
+    return ::GetModuleHandleW(nullptr);
+}
+
 int AfxWinMain()
 {
-    std::string error;
-    if (!user::startDisplay(&error)) {
-        // The example names the program as it was started, whether from the build folder or installed.
-        std::fprintf(stderr,
-            "%s: cannot open a display (%s).\n"
-            "Run it on a graphical desktop, or under a virtual X server, for example:\n"
-            "    xvfb-run -a %s\n",
-            program_invocation_short_name, error.c_str(), program_invocation_name);
+    if (!openWindowSystem())
         return 1;
-    }
     CWinApp* app = AfxGetApp();
     int code = 1;
     if (app) {
@@ -70,6 +96,6 @@ int AfxWinMain()
         else
             code = app->ExitInstance();
     }
-    user::shutdown();
+    closeWindowSystem();
     return code;
 }

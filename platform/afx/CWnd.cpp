@@ -3,7 +3,6 @@
 #include "CCmdUI.h"
 #include "CMenu.h"
 #include "CWinApp.h"
-#include "Dialog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,15 +107,16 @@ LRESULT CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
     int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, void* lpParam)
 {
+    // The program's own class of the name, else the system's.
     WNDCLASSW wc {};
-    if (!::GetClassInfoW(nullptr, lpszClassName, &wc))
+    if (!::GetClassInfoW(AfxGetInstanceHandle(), lpszClassName, &wc))
         return FALSE;
     bool ours = wc.lpfnWndProc == &CWnd::AfxWndProc;
     CWnd* previous = g_creating;
     if (ours)
         g_creating = this;
     HWND hwnd = ::CreateWindowExW(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
-        hWndParent, nIDorHMenu, nullptr, lpParam);
+        hWndParent, nIDorHMenu, AfxGetInstanceHandle(), lpParam);
     g_creating = previous;
     if (!hwnd) {
         if (ours && m_hWnd)
@@ -194,7 +194,7 @@ void CWnd::SetWindowText(LPCTSTR lpszString)
 void CWnd::GetWindowText(CString& rString) const
 {
     int length = ::GetWindowTextLengthW(m_hWnd);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    std::basic_string<TCHAR> text(static_cast<std::size_t>(length) + 1, _T('\0'));
     int copied = ::GetWindowTextW(m_hWnd, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     rString = CString(std::move(text));

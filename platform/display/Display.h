@@ -88,6 +88,7 @@ enum class EventType : std::uint8_t {
     Minimized,
     Restored,
     Quit,
+    Wake, // Display::wake was called
 };
 
 struct Event {
@@ -139,6 +140,8 @@ public:
 
     // Waits for the next input event; timeoutMs < 0 waits without limit. None on timeout.
     virtual std::optional<Event> waitEvent(int timeoutMs) = 0;
+    // Ends a wait in progress, or the next one, with a Wake event. Callable from any thread.
+    virtual void wake() = 0;
     virtual std::uint32_t now() const = 0;
 
     // The area of the screen where windows go.

@@ -168,9 +168,13 @@ void MemoryDisplay::present(WindowId id, const PixelView& pixels, std::span<cons
 
 std::optional<Event> MemoryDisplay::waitEvent(int timeoutMs)
 {
+    if (m_woken.exchange(false))
+        return stamped(EventType::Wake, 0);
     if (m_events.empty() && timeoutMs != 0) {
         if (m_starved)
             m_starved();
+        if (m_woken.exchange(false))
+            return stamped(EventType::Wake, 0);
         if (m_events.empty()) {
             std::string wait
                 = timeoutMs < 0 ? "without a time limit" : "for " + std::to_string(timeoutMs) + " ms";

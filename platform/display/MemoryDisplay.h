@@ -6,6 +6,7 @@
 #include "Display.h"
 #include "Image.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -56,6 +57,7 @@ public:
     // Events come in the order they were given. An empty queue with a timeout other than 0 asks the
     // starvation handler for more and throws InputStarved if it gave none; waiting never moves the clock.
     std::optional<Event> waitEvent(int timeoutMs) override;
+    void wake() override { m_woken = true; }
     std::uint32_t now() const override { return m_now; }
     Rect workArea() const override { return m_workArea; }
     bool placesWindows() const override { return m_placesWindows; }
@@ -142,6 +144,7 @@ private:
     bool m_placesWindows = true;
     std::u16string m_clipboard;
     std::function<void()> m_starved;
+    std::atomic<bool> m_woken = false;
     std::size_t m_presents = 0;
     long long m_presentedPixels = 0;
 };

@@ -34,6 +34,12 @@ bool sameSize(Size a, Size b)
     return a.width == b.width && a.height == b.height;
 }
 
+bool onWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "wayland";
+}
+
 // SDL's video drivers that draw into memory only.
 bool showsNothing(std::string_view driver)
 {
@@ -90,7 +96,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay());
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+    display->m_wakeEvent = SDL_RegisterEvents(1);
+    return display;
 }
 
 SdlDisplay::~SdlDisplay()
@@ -100,6 +108,8 @@ SdlDisplay::~SdlDisplay()
         SDL_DestroyWindow(w.window);
     }
     m_windows.clear();
+    if (m_retired)
+        SDL_DestroyWindow(m_retired);
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
@@ -154,8 +164,18 @@ void SdlDisplay::destroyWindow(WindowId id)
     if (it == m_windows.end())
         return;
     it->second.presenter.reset();
-    SDL_DestroyWindow(it->second.window);
+    SDL_Window* window = it->second.window;
     m_windows.erase(it);
+    if (!onWayland()) {
+        SDL_DestroyWindow(window);
+        return;
+    }
+    // libdecor (0.1.1) may still call SDL about a window's frame after SDL 2.26 has freed the window,
+    // and SDL then crashes: a window that goes is hidden, and destroyed only when the next one goes.
+    SDL_HideWindow(window);
+    if (m_retired)
+        SDL_DestroyWindow(m_retired);
+    m_retired = window;
 }
 
 void SdlDisplay::setTitle(WindowId id, std::u16string_view title)
@@ -237,8 +257,7 @@ bool SdlDisplay::keyboardStaysWith(WindowId id) const
 
 bool SdlDisplay::placesWindows() const
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::string_view(driver) != "wayland";
+    return !onWayland();
 }
 
 void SdlDisplay::hide(WindowId id)
@@ -314,6 +333,15 @@ std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
     }
 }
 
+void SdlDisplay::wake()
+{
+    if (m_wakeEvent == static_cast<std::uint32_t>(-1))
+        return;
+    SDL_Event e {};
+    e.type = m_wakeEvent;
+    SDL_PushEvent(&e);
+}
+
 std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
 {
     auto make = [&](EventType type, Uint32 window) {
@@ -335,6 +363,8 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
             return std::nullopt;
         }
     };
+    if (e.type == m_wakeEvent && m_wakeEvent != static_cast<std::uint32_t>(-1))
+        return make(EventType::Wake, 0);
     switch (e.type) {
     case SDL_QUIT:
         // SDL tells of a compositor that went away only this way, as of a SIGTERM or a SIGINT.

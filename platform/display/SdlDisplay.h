@@ -46,6 +46,7 @@ public:
     void setState(WindowId id, WindowState state) override;
     void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) override;
     std::optional<Event> waitEvent(int timeoutMs) override;
+    void wake() override;
     std::uint32_t now() const override;
     Rect workArea() const override;
     // Everywhere but on Wayland, where SDL 2.26 has no popup windows and the desktop places windows.
@@ -71,6 +72,8 @@ private:
     std::optional<Event> translate(const SDL_Event& event);
 
     std::map<WindowId, NativeWindow> m_windows;
+    std::uint32_t m_wakeEvent = 0; // SDL's user event type for wake()
+    SDL_Window* m_retired = nullptr; // on Wayland: the last window destroyed, hidden until the next goes
 };
 
 } // namespace display

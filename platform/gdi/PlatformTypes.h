@@ -15,8 +15,14 @@ using UINT = unsigned int;
 using LONG = std::int32_t;
 using COLORREF = DWORD;
 using WCHAR = char16_t;
-using LPCWSTR = const char16_t*;
-using LPWSTR = char16_t*;
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+// Text is wide throughout, as in a program of the platform built for Unicode.
+using TCHAR = WCHAR;
+using LPCTSTR = const TCHAR*;
+using LPTSTR = TCHAR*;
+using INT_PTR = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
 
 struct POINT {
     LONG x;
@@ -34,6 +40,8 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {

@@ -1,5 +1,6 @@
 // The default handling of messages, and the non-client area the window system draws itself.
 
+#include "Accessibility.h"
 #include "Desktop.h"
 #include "Menu.h"
 #include "StockFont.h"
@@ -241,6 +242,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEACTIVATE:
         return 1;
+    case kAccessibleRequestMessage:
+        runAccessibleRequest(hwnd, wParam, lParam);
+        return 0;
     default:
         return 0;
     }

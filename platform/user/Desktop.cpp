@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include "Accessibility.h"
 #include "SystemClasses.h"
 #include "WindowClass.h"
 
@@ -71,6 +72,7 @@ void shutdown()
 {
     if (!g_desktop)
         return;
+    stopAccessibilityBridge();
     // Destroy what is left, owners last, as the platform does when a process ends.
     while (!g_desktop->topLevels().empty()) {
         HWND h = g_desktop->topLevels().back();
@@ -79,6 +81,7 @@ void shutdown()
     }
     delete g_desktop;
     g_desktop = nullptr;
+    resetAccessibleTree();
     clearClasses();
     g_ownedDisplay.reset();
 }
@@ -90,6 +93,7 @@ bool startDisplay(std::string* error)
         return false;
     initialize(*d);
     g_ownedDisplay = std::move(d);
+    startAccessibilityBridge(*g_ownedDisplay);
     return true;
 }
 

@@ -77,9 +77,9 @@ std::u16string predefinedClass(WORD atom)
     }
 }
 
-bool parseTemplate(std::span<const std::byte> data, DialogTemplate& t)
+bool parseTemplate(const void* data, DialogTemplate& t)
 {
-    TemplateReader r(data);
+    TemplateReader r(data, templateLength(data));
     WORD version;
     WORD signature;
     DWORD helpId;
@@ -390,13 +390,13 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-std::intptr_t DialogBoxIndirectParamW(
-    HINSTANCE, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc, LPARAM param)
+INT_PTR DialogBoxIndirectParamW(
+    HINSTANCE, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC proc, LPARAM param)
 {
     if (!user::initialized() || !dialogTemplate)
         return -1;
     user::DialogTemplate t;
-    if (!user::parseTemplate({static_cast<const std::byte*>(dialogTemplate), size}, t))
+    if (!user::parseTemplate(dialogTemplate, t))
         return -1;
     if (owner) {
         user::Window* w = desktop().find(owner);

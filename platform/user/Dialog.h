@@ -5,7 +5,10 @@
 #include "Controls.h"
 #include "User.h"
 
-using DLGPROC = std::intptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+// A dialog template: here always an extended one (DLGTEMPLATEEX), read as bytes.
+struct DLGTEMPLATE;
+using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
 inline constexpr DWORD DS_FIXEDSYS = 0x0008;
 inline constexpr DWORD DS_SETFONT = 0x0040;
@@ -39,8 +42,8 @@ inline constexpr UINT MB_DEFMASK = 0x00000F00;
 // Creates the dialog of the template where the template places it (from the owner's client area, or
 // centred in the work area with DS_CENTER), runs it modally over its owner, and returns what EndDialog
 // was given; -1 if the template is bad.
-std::intptr_t DialogBoxIndirectParamW(
-    HINSTANCE instance, const void* dialogTemplate, std::size_t size, HWND owner, DLGPROC proc, LPARAM param);
+INT_PTR DialogBoxIndirectParamW(
+    HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, std::intptr_t result);
 // Translates dialog keys (Tab, Enter, Esc) for a dialog; TRUE if the message was used.
 BOOL IsDialogMessageW(HWND dialog, MSG* msg);

@@ -537,6 +537,14 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+const EditText* editTextOf(HWND hwnd, std::size_t* limit)
+{
+    EditBox* box = boxOf(hwnd);
+    if (box && limit)
+        *limit = box->limit;
+    return box ? &box->model : nullptr;
+}
+
 void registerEditClass()
 {
     WindowClass cls;

@@ -30,3 +30,12 @@ inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+
+namespace user {
+
+class EditText;
+// The text, selection and caret of an edit box, and the most it lets the user enter; null for any
+// other window.
+const EditText* editTextOf(HWND hwnd, std::size_t* limit = nullptr);
+
+} // namespace user

@@ -2,6 +2,7 @@
 
 #include "Input.h"
 
+#include "Accessibility.h"
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
@@ -324,6 +325,9 @@ void handleDisplayEvent(const display::Event& e)
     case EventType::Restored:
         if (Window* w = d.byNative(e.window))
             followDesktop(*w, false);
+        break;
+    case EventType::Wake:
+        serveAccessibilityListener();
         break;
     case EventType::Quit:
         for (HWND h : d.topLevels()) {

@@ -121,12 +121,11 @@ void destroyMenuHandle(HMENU menu)
 using user::desktop;
 using user::findMenu;
 
-HMENU LoadMenuIndirectW(const void* menuTemplate, std::size_t size)
+HMENU LoadMenuIndirectW(const MENUTEMPLATEW* menuTemplate)
 {
-    if (!menuTemplate || size < 4)
+    if (!menuTemplate)
         return nullptr;
-    std::span<const std::byte> data(static_cast<const std::byte*>(menuTemplate), size);
-    user::TemplateReader reader(data);
+    user::TemplateReader reader(menuTemplate, user::templateLength(menuTemplate));
     WORD version = 0;
     WORD offset = 0;
     if (!reader.word(version) || !reader.word(offset) || version != 0 || !reader.skip(offset))
@@ -139,12 +138,14 @@ HMENU LoadMenuIndirectW(const void* menuTemplate, std::size_t size)
     return menu;
 }
 
-HMENU LoadMenuW(HINSTANCE, int id)
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
 {
-    std::span<const std::byte> data = user::findResource(user::RT_MENU, id);
-    if (data.empty())
+    // The menu is the module's: the program's instance, never a null one.
+    if (!instance)
         return nullptr;
-    return LoadMenuIndirectW(data.data(), data.size());
+    HRSRC resource = FindResourceW(instance, name, RT_MENU);
+    HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
+    return data ? LoadMenuIndirectW(LockResource(data)) : nullptr;
 }
 
 HMENU CreatePopupMenu()

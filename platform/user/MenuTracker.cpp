@@ -372,6 +372,18 @@ void MenuTracker::choose(int index)
     m_done = true;
 }
 
+void MenuTracker::chooseItem(HMENU menu, int index)
+{
+    if (Menu* bar = findMenu(m_bar); bar && menu != m_popup) {
+        for (std::size_t i = 0; i < bar->items.size(); ++i) {
+            if (bar->items[i].popup == menu)
+                openBarPopup(static_cast<int>(i), -1);
+        }
+    }
+    if (menu == m_popup)
+        choose(index);
+}
+
 // A mouse event's point on the screen; none when it came to no window of this program.
 std::optional<POINT> MenuTracker::screenPoint(const display::Event& e) const
 {

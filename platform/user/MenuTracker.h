@@ -29,6 +29,15 @@ public:
     // A menu's items changed: the open popup shows them anew if it is that menu.
     void menuChanged(HMENU menu);
 
+    // What a screen reader is told of the loop, and what it may ask of it.
+    HWND owner() const { return m_owner; }
+    HMENU openMenu() const { return m_popupWindow ? m_popup : nullptr; }
+    int selectedItem() const { return m_item; }
+    RECT popupRect() const { return m_popupRect; }
+    void openTitle(int index) { openBarPopup(index, -1); }
+    // Chooses the item as a click on it does, opening its popup first if it is a title's other one.
+    void chooseItem(HMENU menu, int index);
+
 private:
     static constexpr int kSelectLast = -2;
 

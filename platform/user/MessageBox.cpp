@@ -418,6 +418,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     if (!box)
         return 0;
     SetWindowLongPtrW(box, GWLP_USERDATA, static_cast<LONG_PTR>(icon));
+    if (user::Window* w = user::desktop().find(box))
+        w->messageBox = true;
     // The text shows as it was measured: an ampersand is itself, no mnemonic prefix.
     user::createControl(box, u"STATIC", body, SS_NOPREFIX, l.text, user::kTextId);
     std::size_t defaultIndex = user::defaultButtonOf(type, buttons.size());

@@ -2,6 +2,7 @@
 
 #include "Queue.h"
 
+#include "Accessibility.h"
 #include "Desktop.h"
 #include "Input.h"
 #include "Menu.h"
@@ -118,6 +119,7 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
             }
         }
         presentAll();
+        publishAccessibleChanges();
         if (!wait)
             return false;
         if (!d.queue.empty() || d.quitCode)

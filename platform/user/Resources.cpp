@@ -1,41 +1,128 @@
 #include "Resources.h"
 
-#include "User.h"
+#include <deque>
+#include <limits>
 
-#include <vector>
+struct HINSTANCE__ { };
+struct HCURSOR__ { };
+// A resource's handle points at its entry in the table.
+struct HRSRC__ {
+    user::ResourceEntry entry;
+};
 
 namespace user {
 
 namespace {
 
-std::vector<ResourceEntry>& table()
+// A deque keeps the entries where they are: resource handles point at them.
+std::deque<HRSRC__>& table()
 {
-    static std::vector<ResourceEntry> entries;
+    static std::deque<HRSRC__> entries;
     return entries;
+}
+
+HINSTANCE__ g_program;
+HCURSOR__ g_arrow;
+
+HRSRC find(LPCWSTR type, LPCWSTR name)
+{
+    if (!type || !name || !IS_INTRESOURCE(type) || !IS_INTRESOURCE(name))
+        return nullptr; // every resource here has a numeric type and id
+    auto id = static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
+    for (HRSRC__& resource : table()) {
+        if (resource.entry.type == type && resource.entry.id == id)
+            return &resource;
+    }
+    return nullptr;
+}
+
+bool isResource(HRSRC resource)
+{
+    for (HRSRC__& r : table()) {
+        if (&r == resource)
+            return true;
+    }
+    return false;
+}
+
+// A module handle the resource calls take: the program's, or null for it.
+bool isProgram(HMODULE module)
+{
+    return !module || module == &g_program;
 }
 
 } // namespace
 
 void registerResources(std::span<const ResourceEntry> entries)
 {
-    table().insert(table().end(), entries.begin(), entries.end());
+    for (const ResourceEntry& entry : entries)
+        table().push_back({entry});
 }
 
-std::span<const std::byte> findResource(int type, int id)
+std::span<const std::byte> findResource(LPCWSTR type, int id)
 {
-    for (const ResourceEntry& entry : table()) {
-        if (entry.type == type && entry.id == id)
-            return entry.data;
+    HRSRC resource = find(type, MAKEINTRESOURCEW(static_cast<WORD>(id)));
+    return resource && id >= 0 && id <= 0xFFFF ? resource->entry.data : std::span<const std::byte>();
+}
+
+std::size_t templateLength(const void* start)
+{
+    const auto* at = static_cast<const std::byte*>(start);
+    for (const HRSRC__& r : table()) {
+        std::span<const std::byte> data = r.entry.data;
+        if (!data.empty() && at >= data.data() && at < data.data() + data.size())
+            return data.size() - static_cast<std::size_t>(at - data.data());
     }
-    return {};
+    return std::numeric_limits<std::size_t>::max();
 }
 
 } // namespace user
 
-HBITMAP LoadBitmapW(HINSTANCE, int id)
+HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
-    std::span<const std::byte> data = user::findResource(user::RT_BITMAP, id);
-    if (data.empty())
+    // The program is the only module, and it has no name to be found by.
+    return moduleName ? nullptr : &user::g_program;
+}
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
+{
+    return user::isProgram(module) ? user::find(type, name) : nullptr;
+}
+
+HGLOBAL LoadResource(HMODULE module, HRSRC resource)
+{
+    if (!user::isProgram(module) || !resource || !user::isResource(resource))
         return nullptr;
-    return gdi::loadBitmap(data);
+    return const_cast<std::byte*>(resource->entry.data.data());
+}
+
+void* LockResource(HGLOBAL data)
+{
+    return data;
+}
+
+DWORD SizeofResource(HMODULE module, HRSRC resource)
+{
+    if (!user::isProgram(module) || !resource || !user::isResource(resource))
+        return 0;
+    return static_cast<DWORD>(resource->entry.data.size());
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
+{
+    // A null instance asks for one of the system's bitmaps, of which there are none here.
+    if (!instance || instance != GetModuleHandleW(nullptr))
+        return nullptr;
+    HRSRC resource = user::find(RT_BITMAP, name);
+    if (!resource)
+        return nullptr;
+    return gdi::loadBitmap(resource->entry.data);
+}
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
+{
+    // The program has no cursors of its own; of the system's, only the arrow is here.
+    if (instance || name != IDC_ARROW)
+        return nullptr;
+    return &user::g_arrow;
 }

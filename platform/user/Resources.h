@@ -2,18 +2,15 @@
 
 // The program's resources, found by type and id as the platform finds them in its executable.
 
+#include "User.h"
+
 #include <cstddef>
 #include <span>
 
 namespace user {
 
-inline constexpr int RT_BITMAP = 2;
-inline constexpr int RT_MENU = 4;
-inline constexpr int RT_DIALOG = 5;
-inline constexpr int RT_MANIFEST = 24;
-
 struct ResourceEntry {
-    int type;
+    LPCWSTR type; // RT_MENU, RT_DIALOG, ...
     int id;
     int language;
     std::span<const std::byte> data;
@@ -23,6 +20,11 @@ struct ResourceEntry {
 void registerResources(std::span<const ResourceEntry> entries);
 
 // The data of the resource of that type and id, or an empty span when there is none.
-std::span<const std::byte> findResource(int type, int id);
+std::span<const std::byte> findResource(LPCWSTR type, int id);
+
+// How many bytes of a template may be read from its start: up to the end of the resource that holds
+// it; for one the program built elsewhere, as many as its contents say, as on the platform, whose
+// template calls take no size.
+std::size_t templateLength(const void* start);
 
 } // namespace user

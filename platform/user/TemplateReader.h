@@ -12,12 +12,18 @@ namespace user {
 class TemplateReader {
 public:
     explicit TemplateReader(std::span<const std::byte> data)
-        : m_data(data)
+        : m_data(data.data())
+        , m_size(data.size())
+    { }
+    // A template that may be read for size bytes from its start.
+    TemplateReader(const void* start, std::size_t size)
+        : m_data(static_cast<const std::byte*>(start))
+        , m_size(size)
     { }
 
     bool word(WORD& out)
     {
-        if (m_pos + 2 > m_data.size())
+        if (m_pos + 2 > m_size)
             return false;
         out = static_cast<WORD>(byteAt(m_pos) | (byteAt(m_pos + 1) << 8));
         m_pos += 2;
@@ -45,7 +51,7 @@ public:
 
     bool byte(BYTE& out)
     {
-        if (m_pos + 1 > m_data.size())
+        if (m_pos + 1 > m_size)
             return false;
         out = static_cast<BYTE>(byteAt(m_pos));
         m_pos += 1;
@@ -88,7 +94,7 @@ public:
 
     bool skip(std::size_t bytes)
     {
-        if (m_pos + bytes > m_data.size())
+        if (m_pos + bytes > m_size)
             return false;
         m_pos += bytes;
         return true;
@@ -97,7 +103,7 @@ public:
     bool align(std::size_t boundary)
     {
         std::size_t padding = (boundary - m_pos % boundary) % boundary;
-        if (m_pos + padding > m_data.size())
+        if (m_pos + padding > m_size)
             return false;
         m_pos += padding;
         return true;
@@ -106,7 +112,8 @@ public:
 private:
     unsigned byteAt(std::size_t i) const { return std::to_integer<unsigned>(m_data[i]); }
 
-    std::span<const std::byte> m_data;
+    const std::byte* m_data;
+    std::size_t m_size;
     std::size_t m_pos = 0;
 };
 

@@ -10,10 +10,15 @@
 struct HWND__;
 struct HMENU__;
 struct HCURSOR__;
+struct HINSTANCE__;
+struct HRSRC__;
 using HWND = HWND__*;
 using HMENU = HMENU__*;
 using HCURSOR = HCURSOR__*;
-using HINSTANCE = void*;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+using HRSRC = HRSRC__*;
+using HGLOBAL = void*;
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -282,6 +287,25 @@ inline constexpr int IDRETRY = 4;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
+// A resource's or a cursor's name: a string, or an integer id in the low word of the pointer.
+inline LPWSTR MAKEINTRESOURCEW(WORD id)
+{
+    return reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR name)
+{
+    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+}
+
+// Resource types.
+inline const LPCWSTR RT_BITMAP = MAKEINTRESOURCEW(2);
+inline const LPCWSTR RT_MENU = MAKEINTRESOURCEW(4);
+inline const LPCWSTR RT_DIALOG = MAKEINTRESOURCEW(5);
+inline const LPCWSTR RT_MANIFEST = MAKEINTRESOURCEW(24);
+
+// The system's cursors.
+inline const LPCWSTR IDC_ARROW = MAKEINTRESOURCEW(32512);
+
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -318,6 +342,8 @@ struct CREATESTRUCTW {
     LPCWSTR lpszClass;
     DWORD dwExStyle;
 };
+using LPCREATESTRUCTW = CREATESTRUCTW*;
+using LPCREATESTRUCT = LPCREATESTRUCTW;
 
 struct PAINTSTRUCT {
     HDC hdc;
@@ -386,9 +412,10 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 short GetKeyState(int virtualKey);
 
-// Menus.
-HMENU LoadMenuW(HINSTANCE instance, int id);
-HMENU LoadMenuIndirectW(const void* menuTemplate, std::size_t size);
+// Menus. A menu template is a standard one (version 0), read up to its last item.
+using MENUTEMPLATEW = void;
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+HMENU LoadMenuIndirectW(const MENUTEMPLATEW* menuTemplate);
 HMENU CreatePopupMenu();
 BOOL AppendMenuW(HMENU menu, UINT flags, std::uintptr_t idOrPopup, LPCWSTR text);
 BOOL DestroyMenu(HMENU menu);
@@ -404,5 +431,15 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* unused);
 
-// Resources.
-HBITMAP LoadBitmapW(HINSTANCE instance, int id);
+// The program's module and its resources. The program is the only module: GetModuleHandleW(nullptr)
+// is its instance, which owns the resources and the window classes it registers. A null module means
+// the program for the resource calls, as on the platform.
+HMODULE GetModuleHandleW(LPCWSTR moduleName);
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+void* LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+// A null instance means the system's own bitmaps and cursors; the system has no bitmaps here, and of
+// its cursors only the arrow.
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);

@@ -28,6 +28,7 @@ struct Window {
     RECT rect {0, 0, 0, 0}; // in the parent's client coordinates; screen coordinates for top-level
     bool minimized = false;
     bool destroying = false;
+    bool messageBox = false; // shown by MessageBoxW: an alert to the desktop's screen readers
 
     // Painting: the update region in client coordinates, whether it wants erasing, and whether the
     // non-client area needs drawing.

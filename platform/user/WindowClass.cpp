@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace user {
@@ -17,27 +18,40 @@ std::deque<WindowClass>& classes()
 
 } // namespace
 
-const WindowClass* findClass(std::u16string_view name)
+namespace {
+
+// Class names are compared without regard to ASCII case, as on the platform.
+bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+        return lower(x) == lower(y);
+    });
+}
+
+const WindowClass* findOf(std::u16string_view name, bool system, HINSTANCE instance)
 {
     for (const WindowClass& cls : classes()) {
-        if (cls.name.size() != name.size())
-            continue;
-        // Class names are compared without regard to ASCII case, as on the platform.
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i) {
-            auto lower
-                = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
-            same = lower(cls.name[i]) == lower(name[i]);
-        }
-        if (same)
+        if (cls.system == system && (system || cls.instance == instance) && sameName(cls.name, name))
             return &cls;
     }
     return nullptr;
 }
 
+} // namespace
+
+const WindowClass* findClass(std::u16string_view name, HINSTANCE instance)
+{
+    if (instance) {
+        if (const WindowClass* own = findOf(name, false, instance))
+            return own;
+    }
+    return findOf(name, true, nullptr);
+}
+
 bool addClass(const WindowClass& cls)
 {
-    if (cls.name.empty() || !cls.proc || findClass(cls.name))
+    if (cls.name.empty() || !cls.proc || findOf(cls.name, cls.system, cls.instance))
         return false;
     classes().push_back(cls);
     return true;
@@ -52,27 +66,31 @@ void clearClasses()
 
 BOOL RegisterClassW(const WNDCLASSW* wc)
 {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc)
+    // A class belongs to the module that registers it, which must be the program's.
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || !wc->hInstance
+        || wc->hInstance != GetModuleHandleW(nullptr))
         return FALSE;
     user::WindowClass cls;
     cls.name = wc->lpszClassName;
     cls.style = wc->style;
     cls.proc = wc->lpfnWndProc;
+    cls.instance = wc->hInstance;
     cls.cursor = wc->hCursor;
     cls.background = wc->hbrBackground;
     return user::addClass(cls) ? TRUE : FALSE;
 }
 
-BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* out)
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* out)
 {
     if (!className || !out)
         return FALSE;
-    const user::WindowClass* cls = user::findClass(className);
+    const user::WindowClass* cls = user::findClass(className, instance);
     if (!cls)
         return FALSE;
     *out = WNDCLASSW {};
     out->style = cls->style;
     out->lpfnWndProc = cls->proc;
+    out->hInstance = cls->instance;
     out->hCursor = cls->cursor;
     out->hbrBackground = cls->background;
     out->lpszClassName = cls->name.c_str();

@@ -10,12 +10,15 @@ struct WindowClass {
     std::u16string name;
     UINT style = 0;
     WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr; // the module that registered it; null for the system's
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     bool system = false; // the window system's own classes (button, edit, static, dialog)
 };
 
-const WindowClass* findClass(std::u16string_view name);
+// The class of that name as the module of the instance sees it: its own class of the name, else the
+// system's. A null instance finds only the system's classes.
+const WindowClass* findClass(std::u16string_view name, HINSTANCE instance = nullptr);
 bool addClass(const WindowClass& cls);
 void clearClasses();
 

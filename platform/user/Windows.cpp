@@ -228,7 +228,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 {
     if (!user::initialized() || !className)
         return nullptr;
-    const user::WindowClass* cls = user::findClass(className);
+    // The module's own class of the name, else the system's.
+    const user::WindowClass* cls = user::findClass(className, instance);
     if (!cls)
         return nullptr;
     Window* parentWindow = parent ? desktop().find(parent) : nullptr;

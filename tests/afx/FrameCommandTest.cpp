@@ -226,4 +226,21 @@ TEST_F(FrameTest, OnlyClicksOfControlsReachCommandHandlers)
     EXPECT_EQ(m_frame->m_onRuns, 0);
 }
 
+// The library's frame class is the program's own, registered with its instance, as the platform's
+// class library registers it; the system's classes are the only ones a null instance finds.
+TEST_F(FrameTest, TheFrameClassIsTheProgramsWithTheArrowCursorAndTheWindowColour)
+{
+    WCHAR name[64] {};
+    ASSERT_GT(GetClassNameW(m_frame->m_hWnd, name, 64), 0);
+    WNDCLASSW wc {};
+    EXPECT_FALSE(GetClassInfoW(nullptr, name, &wc)) << "not among the system's classes";
+    ASSERT_TRUE(GetClassInfoW(AfxGetInstanceHandle(), name, &wc));
+    EXPECT_EQ(wc.hInstance, AfxGetInstanceHandle());
+    EXPECT_EQ(wc.lpfnWndProc, &CWnd::AfxWndProc);
+    EXPECT_EQ(wc.style, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    EXPECT_NE(wc.hCursor, nullptr);
+    EXPECT_EQ(wc.hCursor, LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+}
+
 } // namespace

@@ -34,7 +34,7 @@ protected:
     static void SetUpTestSuite()
     {
         static const std::array<std::byte, 56> data = pictureData();
-        static const user::ResourceEntry entries[] = {{user::RT_BITMAP, kPictureId, 1049, data}};
+        static const user::ResourceEntry entries[] = {{RT_BITMAP, kPictureId, 1049, data}};
         user::registerResources(entries);
     }
     void SetUp() override { m_live = gdi::liveObjectCount(); }
@@ -55,14 +55,15 @@ TEST_F(GdiObjectTest, ASecondHandleIsNeverOrphaned)
         EXPECT_FALSE(bitmap.LoadBitmap(kPictureId));
         EXPECT_EQ(bitmap.GetSafeHandle(), held);
         EXPECT_EQ(gdi::liveObjectCount(), m_live + 1) << "the second picture was released";
-        HBITMAP other = ::LoadBitmapW(nullptr, kPictureId);
+        HBITMAP other = ::LoadBitmapW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(kPictureId));
         EXPECT_FALSE(bitmap.Attach(other));
         EXPECT_EQ(bitmap.GetSafeHandle(), held);
         EXPECT_TRUE(::DeleteObject(other)) << "a refused Attach leaves the handle to its caller";
 #else
         // Debug builds: the programmer's error stops the program.
         EXPECT_DEATH(bitmap.LoadBitmap(kPictureId), "assertion failed");
-        EXPECT_DEATH(bitmap.Attach(::LoadBitmapW(nullptr, kPictureId)), "assertion failed");
+        EXPECT_DEATH(bitmap.Attach(::LoadBitmapW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(kPictureId))),
+            "assertion failed");
 #endif
     }
     EXPECT_EQ(gdi::liveObjectCount(), m_live) << "the destructor released the picture";

@@ -1,5 +1,7 @@
 #include "SdlDisplay.h"
 
+#include "ScopedEnv.h"
+
 #include <SDL2/SDL.h>
 #include <climits>
 #include <cstdlib>
@@ -13,34 +15,6 @@ using display::Event;
 using display::EventType;
 using display::SdlDisplay;
 using display::WindowId;
-
-// Restores an environment variable when the test is done with it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // SDL's offscreen driver needs no X server, so these run anywhere.
 class SdlDisplayTest : public testing::Test {
@@ -80,7 +54,7 @@ protected:
         return m_display->waitEvent(0);
     }
 
-    ScopedEnv m_driver {"SDL_VIDEODRIVER", "offscreen"};
+    test::ScopedEnv m_driver {"SDL_VIDEODRIVER", "offscreen"};
     std::unique_ptr<SdlDisplay> m_display;
 };
 
@@ -290,8 +264,8 @@ TEST_F(SdlDisplayTest, OddWindowParametersAreClampedNotFatal)
 
 TEST(SdlDisplayStartTest, NoDisplayGivesNullAndTheReason)
 {
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    ScopedEnv noDisplay("DISPLAY", nullptr);
+    test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    test::ScopedEnv noDisplay("DISPLAY", nullptr);
     std::string error;
     auto d = display::createDisplay("sdl", &error);
     EXPECT_EQ(d, nullptr);
@@ -303,8 +277,8 @@ TEST(SdlDisplayStartTest, NoDisplayGivesNullAndTheReason)
 // the user named it.
 TEST(SdlDisplayStartTest, ADriverThatShowsNothingIsTakenOnlyWhenNamed)
 {
-    ScopedEnv noDisplay("DISPLAY", nullptr);
-    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    test::ScopedEnv noDisplay("DISPLAY", nullptr);
+    test::ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
     struct Case {
         const char* named; // SDL_VIDEODRIVER
         bool starts;
@@ -314,7 +288,7 @@ TEST(SdlDisplayStartTest, ADriverThatShowsNothingIsTakenOnlyWhenNamed)
              Case {"offscreen", true}, Case {"OffScreen", true}, Case {"dummy", true},
              Case {"x11,offscreen", true}, Case {"offscreen2", false, "not available"}}) {
         SCOPED_TRACE(c.named ? c.named : "none named");
-        ScopedEnv driver("SDL_VIDEODRIVER", c.named);
+        test::ScopedEnv driver("SDL_VIDEODRIVER", c.named);
         std::string error;
         auto d = display::createDisplay("sdl", &error);
         EXPECT_EQ(d != nullptr, c.starts) << error;

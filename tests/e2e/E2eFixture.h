@@ -246,7 +246,7 @@ protected:
         setenv("DISPLAY", session.display().c_str(), 1);
         xdo("keyup shift ctrl alt super"); // nothing left held from an earlier test
         m_game = std::make_unique<Process>(
-            std::vector<std::string> {BRANTOR_BINARY}, std::vector<std::string> {});
+            std::vector<std::string> {BRANTOR_BINARY}, m_environment, m_stderrFile);
         ASSERT_TRUE(m_game->started());
         // Titles are UTF-8 properties, which xdotool's name search does not read: find the program by class.
         m_window = waitForWindowOfClass("brantor");
@@ -322,6 +322,8 @@ protected:
     }
 
     std::unique_ptr<Process> m_game;
+    std::vector<std::string> m_environment; // changes to the test's own, as Process takes them
+    std::string m_stderrFile; // where the program's error output goes; empty: the test's
     std::string m_window;
     Geometry m_geometry;
 };

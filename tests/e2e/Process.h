@@ -75,6 +75,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool started() const { return m_pid > 0 || m_status; }
+    pid_t pid() const { return m_pid; }
     bool running()
     {
         wait(0ms);

@@ -101,7 +101,7 @@ protected:
             static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom), kBackground);
         if (pictureId == 0)
             return expected;
-        HBITMAP picture = gdi::loadBitmap(user::findResource(user::RT_BITMAP, pictureId));
+        HBITMAP picture = gdi::loadBitmap(user::findResource(RT_BITMAP, pictureId));
         const gdi::Surface* image = gdi::bitmapSurface(picture);
         for (int py = 0; image && py < image->height(); ++py) {
             for (int px = 0; px < image->width(); ++px) {

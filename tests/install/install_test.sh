@@ -165,13 +165,13 @@ check "the package's binary is root's and executable by all" \
 depends=$(field Depends)
 echo "  Depends: $depends"
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | sed '/^$/d' | sort -u)
-for lib in libsdl2 libfreetype libpng; do
+for lib in libsdl2 libfreetype libpng libsystemd0; do
     check "the package depends on $lib" grep -q "^$lib" <<<"$names"
 done
 # The C and C++ runtimes are expected too, and the sanitizers' runtimes in a sanitized build.
-allowed='^(libsdl2-[0-9.-]+|libfreetype[0-9]+|libpng[0-9-]+|libc6|libstdc\+\+6|libgcc-s1)$'
+allowed='^(libsdl2-[0-9.-]+|libfreetype[0-9]+|libpng[0-9-]+|libsystemd0|libc6|libstdc\+\+6|libgcc-s1)$'
 if grep -q '^BRANTOR_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
-    allowed='^(libsdl2-[0-9.-]+|libfreetype[0-9]+|libpng[0-9-]+|libc6|libstdc\+\+6|libgcc-s1|libasan[0-9]+|libubsan[0-9]+)$'
+    allowed='^(libsdl2-[0-9.-]+|libfreetype[0-9]+|libpng[0-9-]+|libsystemd0|libc6|libstdc\+\+6|libgcc-s1|libasan[0-9]+|libubsan[0-9]+)$'
 fi
 unexpected=$(grep -vE "$allowed" <<<"$names" | tr '\n' ' ')
 check "the package depends on nothing unexpected${unexpected:+ (unexpected: $unexpected)}" test -z "$unexpected"

@@ -124,7 +124,7 @@ class AboutDialogTemplate : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::span<const std::byte> data = user::findResource(user::RT_DIALOG, IDD_ABOUT);
+        std::span<const std::byte> data = user::findResource(RT_DIALOG, IDD_ABOUT);
         ASSERT_FALSE(data.empty());
         m_dialog = parse(data);
         ASSERT_TRUE(m_dialog.complete) << "the template is shorter or longer than its fields";

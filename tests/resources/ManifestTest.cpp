@@ -11,7 +11,7 @@ constexpr int ManifestId = 1;
 
 std::string manifest()
 {
-    std::span<const std::byte> data = user::findResource(user::RT_MANIFEST, ManifestId);
+    std::span<const std::byte> data = user::findResource(RT_MANIFEST, ManifestId);
     return std::string(reinterpret_cast<const char*>(data.data()), data.size());
 }
 

@@ -57,7 +57,7 @@ bool readLevel(ByteReader& reader, int depth, std::vector<MenuItem>& items)
 
 TEST(MenuTemplate, MainMenuHoldsTheGameAndHelpPopups)
 {
-    std::span<const std::byte> data = user::findResource(user::RT_MENU, IDR_MAINMENU);
+    std::span<const std::byte> data = user::findResource(RT_MENU, IDR_MAINMENU);
     ASSERT_FALSE(data.empty());
     ByteReader reader(data);
     EXPECT_EQ(reader.word(), 0) << "version";

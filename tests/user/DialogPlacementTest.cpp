@@ -62,7 +62,7 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
 {
     m_display.setWorkArea({0, 0, 1600, 1000});
     HWND owner = CreateWindowExW(0, u"Logged", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 500, 400,
-        nullptr, nullptr, nullptr, nullptr);
+        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     POINT client {0, 0};
     ClientToScreen(owner, &client);
@@ -90,8 +90,9 @@ TEST_F(DialogPlacementTest, ADialogStandsWhereItsTemplatePlacesIt)
         g_seen = &seen;
         std::vector<std::byte> data = dialogTemplate(c.style, c.x, c.y, 100, 50);
         RECT units {c.x, c.y, c.x, c.y};
-        EXPECT_EQ(DialogBoxIndirectParamW(nullptr, data.data(), data.size(), c.owner, &recordingProc,
-                      reinterpret_cast<LPARAM>(&units)),
+        EXPECT_EQ(
+            DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(data.data()),
+                c.owner, &recordingProc, reinterpret_cast<LPARAM>(&units)),
             IDOK);
         g_seen = nullptr;
         EXPECT_EQ(seen.window.right - seen.window.left, 200);

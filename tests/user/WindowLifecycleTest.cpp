@@ -81,7 +81,7 @@ TEST_F(WindowSystemTest, CloseBoxDestroysAndNothingIsLeft)
 TEST_F(WindowSystemTest, DefaultRectangleGivesAnEightHundredBySixHundredClientUnderAMenuBar)
 {
     HWND top = CreateWindowExW(WS_EX_CLIENTEDGE, u"Logged", u"Brantor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     HMENU menu = CreatePopupMenu();
     HMENU bar = CreatePopupMenu();
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(menu), u"File");

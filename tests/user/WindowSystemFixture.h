@@ -136,6 +136,7 @@ protected:
         wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = &WindowSystemTest::loggingProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+        wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = u"Logged";
         ASSERT_TRUE(RegisterClassW(&wc));
     }
@@ -150,8 +151,8 @@ protected:
         const std::string& name, DWORD style = WS_OVERLAPPEDWINDOW, int width = 200, int height = 150)
     {
         m_pendingName = name;
-        HWND h = CreateWindowExW(
-            0, u"Logged", u"top", style, 10, 10, width, height, nullptr, nullptr, nullptr, nullptr);
+        HWND h = CreateWindowExW(0, u"Logged", u"top", style, 10, 10, width, height, nullptr, nullptr,
+            GetModuleHandleW(nullptr), nullptr);
         m_names[h] = name;
         return h;
     }
@@ -161,8 +162,8 @@ protected:
     {
         m_pendingName = name;
         HWND h = CreateWindowExW(0, u"Logged", u"child", style, r.left, r.top, r.right - r.left,
-            r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr,
-            nullptr);
+            r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)),
+            GetModuleHandleW(nullptr), nullptr);
         m_names[h] = name;
         return h;
     }

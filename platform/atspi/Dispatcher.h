@@ -1,0 +1,74 @@
+#pragma once
+
+// Answers AT-SPI 2 method calls from the window system's accessible tree: which object a path names,
+// which interfaces it has, and what each method returns. Every call is checked (its signature, every
+// offset and index, the object still being there) and answered with a value or a D-Bus error; requests
+// that change something are handed to the window system, which posts them.
+
+#include "Accessibility.h"
+#include "Message.h"
+
+#include <optional>
+#include <string>
+
+namespace atspi {
+
+inline constexpr char kRootPath[] = "/org/a11y/atspi/accessible/root";
+inline constexpr char kNullPath[] = "/org/a11y/atspi/null";
+inline constexpr char kObjectPrefix[] = "/org/a11y/atspi/accessible/";
+inline constexpr char kCachePath[] = "/org/a11y/atspi/cache";
+
+// The interfaces.
+inline constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+inline constexpr char kApplication[] = "org.a11y.atspi.Application";
+inline constexpr char kComponent[] = "org.a11y.atspi.Component";
+inline constexpr char kAction[] = "org.a11y.atspi.Action";
+inline constexpr char kText[] = "org.a11y.atspi.Text";
+inline constexpr char kEditableText[] = "org.a11y.atspi.EditableText";
+inline constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+inline constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
+
+// The error names a call may get back.
+inline constexpr char kUnknownObject[] = "org.freedesktop.DBus.Error.UnknownObject";
+inline constexpr char kUnknownInterface[] = "org.freedesktop.DBus.Error.UnknownInterface";
+inline constexpr char kUnknownMethod[] = "org.freedesktop.DBus.Error.UnknownMethod";
+inline constexpr char kUnknownProperty[] = "org.freedesktop.DBus.Error.UnknownProperty";
+inline constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
+inline constexpr char kPropertyReadOnly[] = "org.freedesktop.DBus.Error.PropertyReadOnly";
+
+std::string pathOf(user::AccessibleId id);
+// The object a path names; none for a path of no object's form.
+std::optional<user::AccessibleId> idOf(const std::string& path);
+
+class Dispatcher {
+public:
+    // The bus name the program has on the accessibility bus: the first half of every reference.
+    void setBusName(std::string name) { m_busName = std::move(name); }
+    const std::string& busName() const { return m_busName; }
+    // The id the registry gave the application.
+    int applicationId() const { return m_applicationId; }
+
+    Reply handle(const Call& call);
+
+    // (bus name, path) of an object, for replies and signals.
+    Value reference(user::AccessibleId id) const;
+
+private:
+    Reply property(const user::AccessibleNode& node, const std::string& interface, const std::string& name);
+    Reply allProperties(const user::AccessibleNode& node, const std::string& interface);
+    Reply setProperty(const user::AccessibleNode& node, const Call& call);
+    Reply accessible(const user::AccessibleNode& node, const Call& call);
+    Reply component(const user::AccessibleNode& node, const Call& call);
+    Reply action(const user::AccessibleNode& node, const Call& call);
+    Reply text(const user::AccessibleNode& node, const Call& call);
+    Reply editableText(const user::AccessibleNode& node, const Call& call);
+    Reply application(const Call& call);
+
+    std::string m_busName;
+    int m_applicationId = 0;
+};
+
+// The interfaces an object has, as GetInterfaces names them.
+std::vector<std::string> interfacesOf(const user::AccessibleNode& node);
+
+} // namespace atspi

@@ -1,0 +1,173 @@
+#pragma once
+
+// What the window system shows a screen reader: every window and control as an accessible object with
+// a role, a name, states and text, built from its class, style, text and state as the platform does for
+// its standard controls, and the changes to them as events. This is the one interface a bridge to the
+// desktop's accessibility bus (or a test) sees; it knows nothing of any bus.
+
+#include "Display.h"
+#include "User.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace user {
+
+// Stable for the life of what it names; 0 is none. The application is kAccessibleApplication.
+using AccessibleId = std::uint64_t;
+inline constexpr AccessibleId kAccessibleApplication = 1;
+
+enum class AccessibleRole : std::uint8_t {
+    Application,
+    Frame, // a main window
+    Dialog,
+    Alert, // a message box
+    Window, // a top-level window without a caption
+    MenuBar,
+    Menu, // an item that opens a popup
+    MenuItem,
+    Separator,
+    PushButton,
+    Entry, // a single-line edit box
+    Label, // static text
+    Panel, // a child window of a class the window system does not know
+};
+
+enum class AccessibleState : std::uint8_t {
+    Active, // the active top-level window
+    Default, // the default push button
+    Editable,
+    Enabled,
+    Focusable,
+    Focused,
+    Iconified,
+    Modal,
+    Resizable,
+    Selectable,
+    Selected,
+    Sensitive,
+    Showing, // on the screen now: it and all its ancestors shown
+    SingleLine,
+    Visible, // shown itself, whatever its ancestors
+    Count,
+};
+
+class AccessibleStates {
+public:
+    bool has(AccessibleState s) const { return (m_bits >> static_cast<unsigned>(s)) & 1u; }
+    void set(AccessibleState s, bool on = true)
+    {
+        auto bit = std::uint32_t {1} << static_cast<unsigned>(s);
+        m_bits = on ? (m_bits | bit) : (m_bits & ~bit);
+    }
+    std::uint32_t bits() const { return m_bits; }
+    bool operator==(const AccessibleStates&) const = default;
+
+private:
+    std::uint32_t m_bits = 0;
+};
+
+struct AccessibleNode {
+    AccessibleId id = 0;
+    AccessibleId parent = 0;
+    AccessibleRole role = AccessibleRole::Panel;
+    std::u16string name;
+    AccessibleStates states;
+    std::vector<AccessibleId> children;
+    RECT bounds {0, 0, 0, 0}; // on the screen; empty while it is not laid out
+    // Text (entries and labels): positions count UTF-16 units.
+    bool hasText = false;
+    std::u16string text;
+    std::size_t caret = 0;
+    std::size_t selectionStart = 0;
+    std::size_t selectionEnd = 0;
+    int actionCount = 0; // 1: "click"
+};
+
+// Every accessible object as of the last publish.
+class AccessibleTree {
+public:
+    const AccessibleNode* find(AccessibleId id) const;
+    const AccessibleNode& application() const;
+    const std::map<AccessibleId, AccessibleNode>& nodes() const { return m_nodes; }
+    AccessibleId focused() const { return m_focused; }
+
+private:
+    friend class AccessibleTreeBuilder;
+    std::map<AccessibleId, AccessibleNode> m_nodes;
+    AccessibleId m_focused = 0;
+};
+
+struct AccessibleEvent {
+    enum class Kind : std::uint8_t {
+        ChildAdded, // node gained child at index
+        ChildRemoved, // node lost child, which stood at index
+        WindowCreated, // a top-level window came on the screen
+        WindowDestroyed, // it went
+        WindowActivated,
+        WindowDeactivated,
+        StateChanged, // state turned on or off
+        NameChanged,
+        TextInserted, // text at offset (UTF-16 units)
+        TextRemoved,
+        CaretMoved, // to offset
+        TextSelectionChanged,
+        Focus, // the keyboard focus is on node now
+    };
+    Kind kind = Kind::StateChanged;
+    AccessibleId node = 0;
+    AccessibleId child = 0;
+    int index = 0;
+    AccessibleState state = AccessibleState::Count;
+    bool on = false;
+    std::size_t offset = 0;
+    std::u16string text;
+};
+
+// Watches the tree: told of its changes, in order, once the tree is in its new state. Called on the
+// user-interface thread only, from the message loop.
+class AccessibilityListener {
+public:
+    virtual ~AccessibilityListener() = default;
+    virtual void accessibleEvents(std::span<const AccessibleEvent> events) = 0;
+    // The display's wait was woken for the listener (Display::wake): it serves what waits for it.
+    virtual void woken() = 0;
+};
+
+// One listener at a time; null detaches it. With none, nothing is built or compared.
+void setAccessibilityListener(AccessibilityListener* listener);
+const AccessibleTree& accessibleTree();
+// Brings the tree up to date and tells the listener what changed. The message loop does it whenever it
+// has nothing left to do, as it presents.
+void publishAccessibleChanges();
+
+// Requests from outside. Each is checked now and carried out later from the message loop, never inside
+// the call; false (and nothing done) when the object cannot take it now.
+// Action 0, "click": a push button is clicked as the platform's default action does (BM_CLICK posted to
+// it); a menu opens as a click on its title does; a menu item is chosen as the mouse chooses it.
+bool doAccessibleAction(AccessibleId id, int action);
+// Replaces an edit box's whole text, as WM_SETTEXT does; refused past the box's limit.
+bool setAccessibleText(AccessibleId id, std::u16string_view text);
+bool focusAccessible(AccessibleId id);
+
+// The program's bridge to the desktop's accessibility bus: made when the real display starts (given it,
+// to wake its wait), attached as the listener, destroyed first when the window system shuts down.
+using AccessibilityBridgeFactory = std::function<std::unique_ptr<AccessibilityListener>(display::Display&)>;
+void setAccessibilityBridgeFactory(AccessibilityBridgeFactory factory);
+void startAccessibilityBridge(display::Display& display);
+void stopAccessibilityBridge();
+
+// Inside the window system: the message that carries a posted request to the window it is for, the
+// display's wake for the listener, and forgetting the tree when the window system shuts down.
+inline constexpr UINT kAccessibleRequestMessage = 0x03FE;
+void runAccessibleRequest(HWND hwnd, WPARAM request, LPARAM id);
+void serveAccessibilityListener();
+void resetAccessibleTree();
+
+} // namespace user

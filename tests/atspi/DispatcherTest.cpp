@@ -1,0 +1,298 @@
+// The bridge's answers to calls from the bus, with no bus: well-formed calls get the values their
+// interface says, in its signature; malformed and hostile ones get a D-Bus error or an empty answer, and
+// change nothing the player did not do.
+
+#include "Dispatcher.h"
+
+#include "Accessibility.h"
+#include "AccessibleIds.h"
+#include "Events.h"
+#include "GameFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using atspi::Argument;
+using atspi::Call;
+using atspi::Reply;
+
+Argument i(std::int64_t v, char type = 'i')
+{
+    Argument a;
+    a.type = type;
+    a.number = v;
+    return a;
+}
+
+Argument s(std::string v)
+{
+    Argument a;
+    a.type = 's';
+    a.text = std::move(v);
+    return a;
+}
+
+Argument variant(char type, std::int64_t v)
+{
+    Argument a;
+    a.type = 'v';
+    a.variantType = type;
+    a.number = v;
+    return a;
+}
+
+std::string signatureOf(const std::vector<Argument>& args)
+{
+    std::string sig;
+    for (const Argument& a : args)
+        sig.push_back(a.type);
+    return sig;
+}
+
+class DispatcherTest : public GameTest, public user::AccessibilityListener {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        user::setAccessibilityListener(this);
+        m_dispatcher.setBusName(":1.7");
+    }
+    void TearDown() override
+    {
+        user::setAccessibilityListener(nullptr);
+        GameTest::TearDown();
+    }
+    void accessibleEvents(std::span<const user::AccessibleEvent>) override { }
+    void woken() override { }
+
+    Reply call(const std::string& path, const std::string& interface, const std::string& member,
+        std::vector<Argument> args = {})
+    {
+        return m_dispatcher.handle(Call {path, interface, member, signatureOf(args), std::move(args)});
+    }
+
+    // The path of the first object with that role and name.
+    std::string pathOf(user::AccessibleRole role, std::u16string_view name)
+    {
+        for (const auto& [id, node] : user::accessibleTree().nodes()) {
+            if (node.role == role && node.name == name)
+                return atspi::pathOf(id);
+        }
+        ADD_FAILURE() << "no such object";
+        return "";
+    }
+
+    atspi::Dispatcher m_dispatcher;
+};
+
+using atspi::kAccessible;
+using atspi::kAction;
+using atspi::kComponent;
+using atspi::kProperties;
+using atspi::kText;
+constexpr const char* kEditable = atspi::kEditableText;
+
+TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
+{
+    chooseMenu(0, 0); // the setup panel, with its key boxes
+    std::string root = atspi::kRootPath;
+    std::string frame = pathOf(user::AccessibleRole::Frame, u"Brantor");
+    std::string button = pathOf(user::AccessibleRole::PushButton, u"Влево");
+    std::string box = atspi::pathOf(user::accessibleIdOfWindow(control(IDC_UP_KEY)));
+    struct Case {
+        std::string path;
+        const char* interface;
+        const char* member;
+        std::vector<Argument> args;
+        const char* replySignature;
+    } cases[] = {
+        {root, kAccessible, "GetChildren", {}, "a(so)"},
+        {root, kAccessible, "GetChildAtIndex", {i(0)}, "(so)"},
+        {root, kAccessible, "GetRole", {}, "u"},
+        {root, "org.a11y.atspi.Application", "GetLocale", {i(0, 'u')}, "s"},
+        {root, kProperties, "Get", {s("org.a11y.atspi.Application"), s("ToolkitName")}, "v"},
+        {root, kProperties, "Set", {s("org.a11y.atspi.Application"), s("Id"), variant('i', 12)}, ""},
+        {"/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", {}, "a((so)(so)(so)iiassusau)"},
+        {frame, kAccessible, "GetState", {}, "au"},
+        {frame, kAccessible, "GetIndexInParent", {}, "i"},
+        {frame, kAccessible, "GetRelationSet", {}, "a(ua(so))"},
+        {frame, kAccessible, "GetInterfaces", {}, "as"},
+        {frame, kAccessible, "GetAttributes", {}, "a{ss}"},
+        {frame, kProperties, "GetAll", {s(kAccessible)}, "a{sv}"},
+        {frame, kComponent, "GetExtents", {i(0, 'u')}, "(iiii)"},
+        {frame, kComponent, "GetLayer", {}, "u"},
+        {frame, kComponent, "GetMDIZOrder", {}, "n"},
+        {frame, kComponent, "GetAlpha", {}, "d"},
+        {frame, kComponent, "GetAccessibleAtPoint", {i(1), i(1), i(0, 'u')}, "(so)"},
+        {button, kAction, "GetActions", {}, "a(sss)"},
+        {button, kAction, "GetName", {i(0)}, "s"},
+        {button, kProperties, "Get", {s(kAction), s("NActions")}, "v"},
+        {box, kText, "GetText", {i(0), i(-1)}, "s"},
+        {box, kText, "GetTextAtOffset", {i(0), i(0, 'u')}, "sii"},
+        {box, kText, "GetStringAtOffset", {i(0), i(1, 'u')}, "sii"},
+        {box, kText, "GetCharacterAtOffset", {i(0)}, "i"},
+        {box, kText, "GetAttributeRun", {i(0), i(0, 'b')}, "a{ss}ii"},
+        {box, kText, "GetCharacterExtents", {i(0), i(0, 'u')}, "iiii"},
+        {box, kText, "GetNSelections", {}, "i"},
+        {box, kProperties, "Get", {s(kText), s("CaretOffset")}, "v"},
+        {box, "org.freedesktop.DBus.Introspectable", "Introspect", {}, "s"},
+    };
+    for (const Case& c : cases) {
+        Reply r = call(c.path, c.interface, c.member, c.args);
+        EXPECT_EQ(r.error, "") << c.member << " on " << c.path << ": " << r.message;
+        EXPECT_EQ(atspi::signatureOf(r.values), c.replySignature) << c.member;
+    }
+    EXPECT_EQ(m_dispatcher.applicationId(), 12);
+    Reply text = call(box, kText, "GetText", {i(0), i(-1)});
+    ASSERT_EQ(text.values.size(), 1u);
+    EXPECT_EQ(text.values[0].text, "W");
+    Reply role = call(button, kAccessible, "GetRole");
+    EXPECT_EQ(role.values[0].number, 43); // push button
+}
+
+TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChangeNothing)
+{
+    chooseMenu(0, 0);
+    std::string frame = pathOf(user::AccessibleRole::Frame, u"Brantor");
+    std::string button = pathOf(user::AccessibleRole::PushButton, u"Влево");
+    std::string start = pathOf(user::AccessibleRole::PushButton, u"Начать игру");
+    std::string box;
+    for (const auto& [id, node] : user::accessibleTree().nodes()) {
+        if (node.role == user::AccessibleRole::Entry)
+            box = atspi::pathOf(id);
+    }
+    std::string grayed = pathOf(user::AccessibleRole::MenuItem, u"Закончить игру");
+    // A window that went: a path that named an object and names none now.
+    HWND gone = CreateWindowExW(
+        0, u"BUTTON", u"x", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, mainWnd()->m_hWnd, nullptr, nullptr, nullptr);
+    user::pumpMessages();
+    std::string gonePath = atspi::pathOf(
+        user::accessibleTree().find(user::accessibleTree().application().children[0])->children.back());
+    DestroyWindow(gone);
+    user::pumpMessages();
+    std::string huge(64 * 1024 * 1024, 'x');
+    using atspi::kInvalidArgs;
+    using atspi::kUnknownInterface;
+    using atspi::kUnknownMethod;
+    using atspi::kUnknownObject;
+    struct Case {
+        std::string path;
+        std::string interface;
+        std::string member;
+        std::vector<Argument> args;
+        const char* error; // or null: a return, with what
+        const char* replySignature;
+    } cases[] = {
+        {"/", kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {"/org/a11y/atspi/accessible/", kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {"/org/a11y/atspi/accessible/0", kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {"/org/a11y/atspi/accessible/01", kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {"/org/a11y/atspi/accessible/1", kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {"/org/a11y/atspi/accessible/99999999999999999999999", kAccessible, "GetRole", {}, kUnknownObject,
+            ""},
+        {"/org/a11y/atspi/accessible/-5", kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {gonePath, kAccessible, "GetRole", {}, kUnknownObject, ""},
+        {gonePath, kAction, "DoAction", {i(0)}, kUnknownObject, ""},
+        {frame, kAccessible, "GetChildAtIndex", {i(-1)}, kInvalidArgs, ""},
+        {frame, kAccessible, "GetChildAtIndex", {i(1000000)}, kInvalidArgs, ""},
+        {frame, kAccessible, "GetChildAtIndex", {s("0")}, kUnknownMethod, ""},
+        {frame, kAccessible, "GetChildAtIndex", {}, kUnknownMethod, ""},
+        {frame, kAccessible, "GetChildren", {i(3)}, kUnknownMethod, ""},
+        {frame, kAccessible, "NoSuchMethod", {}, kUnknownMethod, ""},
+        {frame, kAction, "DoAction", {i(0)}, kUnknownInterface, ""},
+        {frame, kText, "GetText", {i(0), i(1)}, kUnknownInterface, ""},
+        {frame, "", "GetRole", {}, nullptr, "u"},
+        {frame, kComponent, "GetExtents", {i(3, 'u')}, kInvalidArgs, ""},
+        {frame, kComponent, "GetExtents", {i(0xFFFFFFFF, 'u')}, kInvalidArgs, ""},
+        {frame, kComponent, "Contains", {i(0), i(0), i(7, 'u')}, kInvalidArgs, ""},
+        {frame, kComponent, "SetExtents", {i(0), i(0), i(1), i(1), i(0, 'u')}, nullptr, "b"},
+        {frame, kProperties, "Get", {s(kAccessible), s("NoSuchProperty")},
+            "org.freedesktop.DBus.Error.UnknownProperty", ""},
+        {frame, kProperties, "Get", {s("org.example.Nothing"), s("Name")}, kUnknownInterface, ""},
+        {frame, kProperties, "Get", {s(kAccessible)}, kUnknownMethod, ""},
+        {frame, kProperties, "Set", {s(kAccessible), s("Name"), variant('s', 0)}, atspi::kPropertyReadOnly,
+            ""},
+        {atspi::kRootPath, kProperties, "Set", {s("org.a11y.atspi.Application"), s("Id"), variant('s', 0)},
+            kInvalidArgs, ""},
+        {button, kAction, "DoAction", {i(1)}, kInvalidArgs, ""},
+        {button, kAction, "DoAction", {i(-1)}, kInvalidArgs, ""},
+        {button, kAction, "DoAction", {i(0x7FFFFFFF)}, kInvalidArgs, ""},
+        {button, kAction, "GetName", {i(5)}, kInvalidArgs, ""},
+        {grayed, kAction, "DoAction", {i(0)}, nullptr, "b"}, // false: a grayed item refuses
+        {box, kText, "GetText", {i(-2), i(1)}, kInvalidArgs, ""},
+        {box, kText, "GetText", {i(0), i(2)}, kInvalidArgs, ""},
+        {box, kText, "GetText", {i(1), i(0)}, kInvalidArgs, ""},
+        {box, kText, "GetText", {i(0x7FFFFFFF), i(-1)}, kInvalidArgs, ""},
+        {box, kText, "GetTextAtOffset", {i(5), i(0, 'u')}, kInvalidArgs, ""},
+        {box, kText, "GetTextAtOffset", {i(0), i(99, 'u')}, kInvalidArgs, ""},
+        {box, kText, "GetStringAtOffset", {i(-1), i(0, 'u')}, kInvalidArgs, ""},
+        {box, kText, "GetCharacterAtOffset", {i(1000)}, nullptr, "i"},
+        {box, kText, "GetSelection", {i(0)}, kInvalidArgs, ""},
+        {box, kText, "GetSelection", {i(-7)}, kInvalidArgs, ""},
+        {box, kText, "GetCharacterExtents", {i(99), i(0, 'u')}, kInvalidArgs, ""},
+        {box, kText, "GetRangeExtents", {i(0), i(1), i(9, 'u')}, kInvalidArgs, ""},
+        {box, kText, "SetCaretOffset", {i(1)}, nullptr, "b"},
+        {box, kText, "SetSelection", {i(0), i(0), i(1)}, nullptr, "b"},
+        {box, kEditable, "SetTextContents", {s(huge)}, nullptr, "b"}, // false: past the box's limit
+        {box, kEditable, "SetTextContents", {i(1)}, kUnknownMethod, ""},
+        {box, kEditable, "InsertText", {i(0), s("Z"), i(1)}, nullptr, "b"},
+        {box, kEditable, "DeleteText", {i(0), i(1)}, nullptr, "b"},
+        {box, kEditable, "PasteText", {i(0)}, nullptr, "b"},
+        {button, kEditable, "SetTextContents", {s("Q")}, kUnknownInterface, ""},
+        {start, kText, "GetText", {i(0), i(-1)}, kUnknownInterface, ""},
+    };
+    for (const Case& c : cases) {
+        Reply r = call(c.path, c.interface, c.member, c.args);
+        if (c.error) {
+            EXPECT_EQ(r.error, c.error) << c.member << " on " << c.path << " (" << signatureOf(c.args) << ")";
+            EXPECT_TRUE(r.values.empty());
+        } else {
+            EXPECT_EQ(r.error, "") << c.member << ": " << r.message;
+            EXPECT_EQ(atspi::signatureOf(r.values), c.replySignature) << c.member;
+            if (std::string(c.replySignature) == "b") {
+                EXPECT_EQ(r.values[0].number, 0) << c.member << " on " << c.path << " did something";
+            }
+        }
+    }
+    user::pumpMessages();
+    // Nothing the player did not do: the panel as it was made, no game running.
+    EXPECT_EQ(mainWnd()->m_gameRunning, 0);
+    EXPECT_EQ(textOfControl(IDC_UP_KEY), u"W");
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A")));
+    EXPECT_EQ(user::accessibleTree().application().children.size(), 1u);
+}
+
+TEST_F(DispatcherTest, EventsGoOutOnlyWhereAClientListensForThem)
+{
+    atspi::EventFilter filter;
+    user::AccessibleEvent focus;
+    focus.kind = user::AccessibleEvent::Kind::StateChanged;
+    focus.node = user::kAccessibleApplication;
+    focus.state = user::AccessibleState::Focused;
+    focus.on = true;
+    user::AccessibleEvent added;
+    added.kind = user::AccessibleEvent::Kind::ChildAdded;
+    added.node = user::kAccessibleApplication;
+    added.child = 77;
+    std::vector<user::AccessibleEvent> events {focus, added};
+    EXPECT_TRUE(atspi::signalsFor(events, m_dispatcher, filter).empty());
+    filter.add(":1.3", "Object:StateChanged:focused"); // as the registry passes it on
+    std::vector<atspi::Signal> out = atspi::signalsFor(events, m_dispatcher, filter);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].member, "StateChanged");
+    EXPECT_EQ(atspi::signatureOf(out[0].values), "siiva{sv}");
+    EXPECT_EQ(out[0].values[0].text, "focused");
+    EXPECT_EQ(out[0].values[1].number, 1);
+    filter.replace({{":1.4", "Object:"}});
+    EXPECT_EQ(atspi::signalsFor(events, m_dispatcher, filter).size(), 2u);
+    filter.replace({{":1.4", "object:state-changed:showing"}, {":1.4", "window"}});
+    EXPECT_TRUE(atspi::signalsFor(events, m_dispatcher, filter).empty());
+    filter.listenForAll();
+    out = atspi::signalsFor(events, m_dispatcher, filter);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].values[0].text, "add");
+    EXPECT_EQ(atspi::signatureOf(out[1].values[3].items), "(so)");
+}
+
+} // namespace

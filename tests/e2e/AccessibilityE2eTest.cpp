@@ -1,0 +1,239 @@
+// The real program on the desktop's accessibility bus, on X11 and on Wayland: a whole game played by a
+// real AT-SPI client (pyatspi, tests/e2e/atspi_client.py) through the bus alone, with a cache kept from
+// the events compared with fresh reads at every step; and without a bus, or with a dead one, a game that
+// plays as ever and says nothing.
+
+#include "E2eFixture.h"
+#include "WaylandSession.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace e2e {
+
+namespace {
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A session bus of the test's own, as a desktop session has one: the accessibility bus's launcher and
+// the registry start on it when the program first asks for them, as at-spi2-core installs them.
+class SessionBus {
+public:
+    SessionBus()
+    {
+        char folder[] = "/tmp/brantor-e2e-bus-XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        m_folder = folder;
+        m_address = "unix:path=" + m_folder + "/bus";
+        m_daemon = std::make_unique<Process>(std::vector<std::string> {"dbus-daemon", "--session", "--nofork",
+                                                 "--nopidfile", "--address=" + m_address},
+            std::vector<std::string> {}, m_folder + "/daemon.log");
+        waitUntil([&] { return std::filesystem::exists(m_folder + "/bus"); }, 5000ms);
+    }
+    ~SessionBus()
+    {
+        if (m_daemon)
+            m_daemon->terminate();
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    bool running() const { return std::filesystem::exists(m_folder + "/bus"); }
+    const std::string& address() const { return m_address; }
+    std::string folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+    std::string m_address;
+    std::unique_ptr<Process> m_daemon;
+};
+
+// Under the sanitizers, LeakSanitizer's list of the suppressions it used is no word of the program.
+void quietSanitizer(std::vector<std::string>& environment)
+{
+    if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+        environment.push_back(std::string("LSAN_OPTIONS=") + lsan + ":print_suppressions=0");
+}
+
+// Runs the client against the game's process until it has played through; its complaint otherwise.
+::testing::AssertionResult playedThroughTheBus(Process& game, const SessionBus& bus)
+{
+    std::string log = bus.folder() + "/client.log";
+    Process client(
+        {"/usr/bin/python3", BRANTOR_SOURCE_DIR "/tests/e2e/atspi_client.py", std::to_string(game.pid())},
+        {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}, log);
+    std::optional<int> code = client.wait(120000ms);
+    if (!code) {
+        client.kill();
+        return ::testing::AssertionFailure() << "the client did not finish: " << contentsOf(log);
+    }
+    if (*code != 0)
+        return ::testing::AssertionFailure() << "the client says: " << contentsOf(log);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnX11)
+{
+    XServer server; // its own: the bus's launcher writes its address on the root window
+    if (!server.running())
+        GTEST_SKIP() << "the X server could not be started";
+    SessionBus bus;
+    ASSERT_TRUE(bus.running()) << contentsOf(bus.folder() + "/daemon.log");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::string errors = bus.folder() + "/game.log";
+    std::vector<std::string> environment {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()};
+    quietSanitizer(environment);
+    Process game({BRANTOR_BINARY}, environment, errors);
+    ASSERT_FALSE(waitForWindowOfClass("brantor").empty()) << "the program's window did not appear";
+    EXPECT_TRUE(playedThroughTheBus(game, bus));
+    std::optional<int> code = game.wait(10000ms);
+    ASSERT_TRUE(code.has_value()) << "the program did not end after the farewell";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(contentsOf(errors), "");
+}
+
+TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnWayland)
+{
+    WaylandSession wayland;
+    if (!wayland.running())
+        GTEST_SKIP() << "Weston could not be started on Xvfb: " << wayland.log();
+    SessionBus bus;
+    ASSERT_TRUE(bus.running()) << contentsOf(bus.folder() + "/daemon.log");
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    bool started = wayland.startGame();
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(started) << "the program's window did not show under Weston";
+    EXPECT_TRUE(playedThroughTheBus(wayland.game(), bus));
+    std::optional<int> code = wayland.game().wait(10000ms);
+    ASSERT_TRUE(code.has_value()) << "the program did not end after the farewell";
+    EXPECT_EQ(*code, 0);
+}
+
+// Where the desktop has no accessibility bus the program neither waits nor complains: it plays, says
+// nothing and ends with 0.
+struct NoBus {
+    const char* name;
+    std::vector<std::string> environment;
+};
+
+class WithoutABusE2eTest : public GameE2eTest {
+protected:
+    Desktop desktop() const override { return Desktop::BareX; }
+    void SetUp() override
+    {
+        m_runtime
+            = std::filesystem::temp_directory_path() / ("brantor-e2e-nobus-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_runtime);
+        m_stderrFile = (m_runtime / "game.log").string();
+        quietSanitizer(m_environment);
+        GameE2eTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GameE2eTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_runtime, ignored);
+    }
+
+    void playsSilently()
+    {
+        ASSERT_TRUE(chooseFromMenu([this](int x, int y) { clickWindow(x, y); },
+            [this](auto wanted) { return static_cast<bool>(waitFor(wanted)); }, 0, 0));
+        ASSERT_TRUE(waitFor(showsSetupPanel));
+        clickClient(530, 480); // Начать игру
+        display::Image up = picture("tank_up");
+        ASSERT_TRUE(waitFor([&](const display::Image& img) { return showsTank(img, up, 340, 410); }, 8000ms));
+        xdo("key d");
+        display::Image right = picture("tank_right");
+        EXPECT_TRUE(waitFor([&](const display::Image& img) { return showsTank(img, right, 350, 410); }));
+        closeFromTheDesktop(m_window);
+        std::optional<int> code = m_game->wait(5000ms);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(contentsOf(m_stderrFile), "");
+    }
+
+    std::filesystem::path m_runtime;
+};
+
+class NoSessionBusE2eTest : public WithoutABusE2eTest {
+protected:
+    void SetUp() override
+    {
+        // Nothing names a bus, and the runtime folder where one would be has none.
+        m_environment = {"DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=/tmp/brantor-e2e-no-such-folder"};
+        WithoutABusE2eTest::SetUp();
+    }
+};
+
+class DeadBusAddressE2eTest : public WithoutABusE2eTest {
+protected:
+    void SetUp() override
+    {
+        m_environment = {"DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/brantor-e2e-no-such-folder/bus"};
+        WithoutABusE2eTest::SetUp();
+    }
+};
+
+// The accessibility bus goes away under the running game, with the session: the game lets go of it.
+class DyingBusE2eTest : public WithoutABusE2eTest {
+protected:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<SessionBus>();
+        ASSERT_TRUE(m_bus->running());
+        m_environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_bus->address()};
+        WithoutABusE2eTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WithoutABusE2eTest::TearDown();
+        m_bus.reset();
+    }
+
+    // Whether a client on the accessibility bus finds the game there.
+    bool onTheBus()
+    {
+        std::string script = "import pyatspi,sys; sys.exit(0 if any(a and a.get_process_id() == "
+            + std::to_string(m_game->pid()) + " for a in pyatspi.Registry.getDesktop(0)) else 1)";
+        return std::system(("DBUS_SESSION_BUS_ADDRESS=" + m_bus->address() + " /usr/bin/python3 -c '" + script
+                   + "' >/dev/null 2>&1")
+                               .c_str())
+            == 0;
+    }
+
+    std::unique_ptr<SessionBus> m_bus;
+};
+
+TEST_F(DyingBusE2eTest, TheGamePlaysSilentlyOnceTheBusHasGone)
+{
+    ASSERT_TRUE(waitUntil([&] { return onTheBus(); }, 10000ms)) << "the game never came on the bus";
+    // The session bus ends, and the accessibility bus's launcher and its bus with it.
+    m_bus.reset();
+    std::this_thread::sleep_for(500ms);
+    playsSilently();
+}
+
+TEST_F(NoSessionBusE2eTest, TheGamePlaysSilently)
+{
+    playsSilently();
+}
+
+TEST_F(DeadBusAddressE2eTest, TheGamePlaysSilently)
+{
+    playsSilently();
+}
+
+} // namespace e2e

@@ -1,0 +1,507 @@
+// The game as a screen reader sees it through the window system's accessible tree, with no bus: the
+// objects, their roles, names and states, the events as the game goes on, and a whole game played
+// through the tree's actions alone.
+
+#include "Accessibility.h"
+
+#include "GameFixture.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+using user::AccessibleEvent;
+using user::AccessibleId;
+using user::AccessibleNode;
+using user::AccessibleRole;
+using user::AccessibleState;
+using Kind = AccessibleEvent::Kind;
+
+// A client that keeps what it was told, as Orca does: it reads an object once, when it first hears of
+// it, and from then on changes it only by the events.
+class CachingClient : public user::AccessibilityListener {
+public:
+    std::map<AccessibleId, AccessibleNode> cache;
+    AccessibleId focused = 0;
+    std::vector<AccessibleEvent> events;
+
+    void readAll()
+    {
+        cache = user::accessibleTree().nodes();
+        focused = user::accessibleTree().focused();
+    }
+
+    void accessibleEvents(std::span<const AccessibleEvent> batch) override
+    {
+        const user::AccessibleTree& tree = user::accessibleTree();
+        for (const AccessibleEvent& e : batch) {
+            events.push_back(e);
+            switch (e.kind) {
+            case Kind::ChildAdded:
+                if (cache.contains(e.node)) {
+                    auto& children = cache[e.node].children;
+                    children.insert(
+                        children.begin() + std::clamp<int>(e.index, 0, static_cast<int>(children.size())),
+                        e.child);
+                }
+                readSubtree(tree, e.child);
+                break;
+            case Kind::ChildRemoved:
+                if (cache.contains(e.node))
+                    std::erase(cache[e.node].children, e.child);
+                forget(e.child);
+                break;
+            case Kind::StateChanged:
+                if (cache.contains(e.node))
+                    cache[e.node].states.set(e.state, e.on);
+                break;
+            case Kind::NameChanged:
+                if (cache.contains(e.node) && tree.find(e.node))
+                    cache[e.node].name = tree.find(e.node)->name;
+                break;
+            case Kind::TextInserted:
+                if (cache.contains(e.node))
+                    cache[e.node].text.insert(e.offset, e.text);
+                break;
+            case Kind::TextRemoved:
+                if (cache.contains(e.node))
+                    cache[e.node].text.erase(e.offset, e.text.size());
+                break;
+            case Kind::CaretMoved:
+                if (cache.contains(e.node))
+                    cache[e.node].caret = e.offset;
+                break;
+            case Kind::Focus:
+                focused = e.node;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    void woken() override { }
+
+    // What the cache holds that a fresh read says otherwise; empty when it is right.
+    std::string staleness() const
+    {
+        const user::AccessibleTree& tree = user::accessibleTree();
+        std::string out;
+        auto name = [](const AccessibleNode& n) {
+            return display::toUtf8(n.name) + " (" + std::to_string(n.id) + ")";
+        };
+        for (const auto& [id, fresh] : tree.nodes()) {
+            auto it = cache.find(id);
+            if (it == cache.end()) {
+                out += "missing " + name(fresh) + "\n";
+                continue;
+            }
+            const AccessibleNode& held = it->second;
+            if (held.states.bits() != fresh.states.bits())
+                out += "states of " + name(fresh) + "\n";
+            if (held.name != fresh.name || held.text != fresh.text || held.caret != fresh.caret)
+                out += "name or text of " + name(fresh) + "\n";
+            if (held.children != fresh.children)
+                out += "children of " + name(fresh) + "\n";
+        }
+        for (const auto& [id, held] : cache) {
+            if (!tree.find(id))
+                out += "kept " + name(held) + "\n";
+        }
+        if (focused != tree.focused())
+            out += "focus\n";
+        return out;
+    }
+
+private:
+    void readSubtree(const user::AccessibleTree& tree, AccessibleId id)
+    {
+        const AccessibleNode* n = tree.find(id);
+        if (!n)
+            return;
+        cache[id] = *n;
+        for (AccessibleId c : n->children)
+            readSubtree(tree, c);
+    }
+    void forget(AccessibleId id)
+    {
+        auto it = cache.find(id);
+        if (it == cache.end())
+            return;
+        std::vector<AccessibleId> children = it->second.children;
+        cache.erase(it);
+        if (focused == id)
+            focused = 0;
+        for (AccessibleId c : children)
+            forget(c);
+    }
+};
+
+class AccessibilityTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        user::setAccessibilityListener(&m_client);
+        m_client.readAll();
+    }
+    void TearDown() override
+    {
+        user::setAccessibilityListener(nullptr);
+        GameTest::TearDown();
+    }
+
+    const user::AccessibleTree& tree() { return user::accessibleTree(); }
+
+    // The first object under from (depth first) with that role and name; 0 for none.
+    AccessibleId find(
+        AccessibleRole role, std::u16string_view name, AccessibleId from = user::kAccessibleApplication)
+    {
+        const AccessibleNode* n = tree().find(from);
+        if (!n)
+            return 0;
+        if (n->role == role && n->name == name)
+            return from;
+        for (AccessibleId c : n->children) {
+            if (AccessibleId found = find(role, name, c))
+                return found;
+        }
+        return 0;
+    }
+    // The first object under from with that role, whatever its name.
+    AccessibleId findUnder(AccessibleId from, AccessibleRole role)
+    {
+        for (AccessibleId c : node(from).children) {
+            if (node(c).role == role)
+                return c;
+            if (AccessibleId found = findUnder(c, role))
+                return found;
+        }
+        return 0;
+    }
+    const AccessibleNode& node(AccessibleId id)
+    {
+        const AccessibleNode* n = tree().find(id);
+        EXPECT_NE(n, nullptr);
+        static const AccessibleNode none;
+        return n ? *n : none;
+    }
+    bool has(AccessibleId id, AccessibleState s) { return node(id).states.has(s); }
+    std::vector<AccessibleId> entries()
+    {
+        std::vector<AccessibleId> out;
+        for (AccessibleId c : node(find(AccessibleRole::Frame, u"Brantor")).children) {
+            if (node(c).role == AccessibleRole::Entry)
+                out.push_back(c);
+        }
+        return out;
+    }
+
+    // Acts as a client does, and lets the program run until it is idle: the cache must then be right.
+    void act(const std::function<bool()>& request)
+    {
+        ASSERT_TRUE(request());
+        user::pumpMessages();
+        EXPECT_EQ(m_client.staleness(), "");
+    }
+    void click(AccessibleId id)
+    {
+        act([&] { return user::doAccessibleAction(id, 0); });
+    }
+    // Runs steps one by one each time the program waits in a modal loop: a box's buttons are pressed
+    // from there, as a screen reader does while the box is up.
+    void whileWaiting(std::vector<std::function<void()>> steps)
+    {
+        m_steps = std::move(steps);
+        m_display.setStarvationHandler([this] {
+            if (m_steps.empty())
+                return;
+            EXPECT_EQ(m_client.staleness(), "");
+            auto step = std::move(m_steps.front());
+            m_steps.erase(m_steps.begin());
+            step();
+            m_display.wake();
+        });
+    }
+    bool sawEvent(Kind kind, AccessibleId node, std::optional<AccessibleState> state = {}, bool on = true)
+    {
+        return std::any_of(m_client.events.begin(), m_client.events.end(), [&](const AccessibleEvent& e) {
+            return e.kind == kind && e.node == node && (!state || (e.state == *state && e.on == on));
+        });
+    }
+
+    CachingClient m_client;
+    std::vector<std::function<void()>> m_steps;
+};
+
+TEST_F(AccessibilityTest, TheMainWindowIsAFrameWithItsMenuBarMenusAndItemsNamedByTheirText)
+{
+    const AccessibleNode& app = tree().application();
+    EXPECT_EQ(app.role, AccessibleRole::Application);
+    ASSERT_EQ(app.children.size(), 1u);
+    AccessibleId frame = app.children[0];
+    EXPECT_EQ(node(frame).role, AccessibleRole::Frame);
+    EXPECT_EQ(node(frame).name, u"Brantor");
+    for (AccessibleState s : {AccessibleState::Active, AccessibleState::Showing, AccessibleState::Visible,
+             AccessibleState::Enabled, AccessibleState::Sensitive, AccessibleState::Focused,
+             AccessibleState::Resizable})
+        EXPECT_TRUE(has(frame, s)) << static_cast<int>(s);
+    EXPECT_FALSE(has(frame, AccessibleState::Modal));
+    EXPECT_EQ(tree().focused(), frame);
+
+    ASSERT_EQ(node(frame).children.size(), 1u);
+    AccessibleId bar = node(frame).children[0];
+    EXPECT_EQ(node(bar).role, AccessibleRole::MenuBar);
+    std::vector<std::u16string> titles;
+    for (AccessibleId t : node(bar).children) {
+        EXPECT_EQ(node(t).role, AccessibleRole::Menu);
+        EXPECT_TRUE(has(t, AccessibleState::Showing));
+        titles.push_back(node(t).name);
+    }
+    EXPECT_EQ(titles, (std::vector<std::u16string> {u"Файл", u"Справка"}));
+
+    struct Item {
+        std::u16string name;
+        bool sensitive;
+    };
+    std::vector<Item> expected {{u"Новая игра", true}, {u"Закончить игру", false}, {u"Выход", true}};
+    AccessibleId file = node(bar).children[0];
+    ASSERT_EQ(node(file).children.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        AccessibleId item = node(file).children[i];
+        EXPECT_EQ(node(item).role, AccessibleRole::MenuItem);
+        EXPECT_EQ(node(item).name, expected[i].name);
+        EXPECT_EQ(has(item, AccessibleState::Sensitive), expected[i].sensitive)
+            << display::toUtf8(expected[i].name);
+        EXPECT_EQ(has(item, AccessibleState::Enabled), expected[i].sensitive);
+        // Closed, its popup shows nothing; the items are there all the same.
+        EXPECT_FALSE(has(item, AccessibleState::Showing));
+        EXPECT_TRUE(has(item, AccessibleState::Visible));
+        EXPECT_EQ(node(item).actionCount, 1);
+    }
+}
+
+TEST_F(AccessibilityTest, AMenuOpenedWithThePointerShowsItsItemsAndFocusesTheSelectedOne)
+{
+    AccessibleId file = find(AccessibleRole::Menu, u"Файл");
+    AccessibleId newGame = find(AccessibleRole::MenuItem, u"Новая игра");
+    user::Window* w = mainWindow();
+    user::layoutMenuBar(*w);
+    RECT title = user::findMenu(w->menu)->items.at(0).rect;
+    std::vector<bool> showing;
+    std::vector<AccessibleId> focus;
+    m_display.setStarvationHandler([&] {
+        if (focus.size() == 2)
+            return;
+        showing.push_back(has(newGame, AccessibleState::Showing));
+        focus.push_back(tree().focused());
+        EXPECT_EQ(m_client.staleness(), "");
+        display::Point at = onScreen(
+            title.left + 20, test::menu::kBarHeight + test::menu::itemY({test::menu::kItemHeight}, 0));
+        if (focus.size() == 1)
+            m_display.pointerMove(at); // onto the first item
+        else
+            m_display.keyDown(VK_ESCAPE), m_display.keyDown(VK_ESCAPE);
+    });
+    m_display.pointerDown(onScreen(title.left + 5, 5));
+    m_display.pointerUp(onScreen(title.left + 5, 5));
+    user::pumpMessages();
+    ASSERT_EQ(showing, (std::vector<bool> {true, true}));
+    EXPECT_NE(focus[0], newGame);
+    EXPECT_EQ(focus[1], newGame);
+    EXPECT_TRUE(sawEvent(Kind::StateChanged, newGame, AccessibleState::Showing, true));
+    EXPECT_TRUE(sawEvent(Kind::Focus, newGame));
+    // Closed again: nothing of it shows, and the focus is back on the window.
+    EXPECT_FALSE(has(newGame, AccessibleState::Showing));
+    EXPECT_EQ(tree().focused(), find(AccessibleRole::Frame, u"Brantor"));
+    EXPECT_TRUE(has(file, AccessibleState::Showing));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
+TEST_F(AccessibilityTest, AWholeGamePlayedThroughTheActionsAlone)
+{
+    AccessibleId frame = find(AccessibleRole::Frame, u"Brantor");
+    AccessibleId newGame = find(AccessibleRole::MenuItem, u"Новая игра");
+    AccessibleId endGame = find(AccessibleRole::MenuItem, u"Закончить игру");
+    // Posted: nothing happens inside the request.
+    ASSERT_TRUE(user::doAccessibleAction(newGame, 0));
+    EXPECT_EQ(mainWnd()->m_leftKeyEdit, nullptr);
+    user::pumpMessages();
+    EXPECT_EQ(m_client.staleness(), "");
+    ASSERT_NE(mainWnd()->m_leftKeyEdit, nullptr);
+    EXPECT_FALSE(has(newGame, AccessibleState::Sensitive));
+    EXPECT_TRUE(sawEvent(Kind::StateChanged, newGame, AccessibleState::Sensitive, false));
+
+    // The panel: five default push buttons named by their text, four single-line entries.
+    std::vector<std::u16string> buttons;
+    for (AccessibleId c : node(frame).children) {
+        if (node(c).role == AccessibleRole::PushButton) {
+            buttons.push_back(node(c).name);
+            EXPECT_TRUE(has(c, AccessibleState::Default));
+            EXPECT_TRUE(has(c, AccessibleState::Focusable));
+            EXPECT_TRUE(sawEvent(Kind::ChildAdded, frame));
+        }
+    }
+    EXPECT_EQ(
+        buttons, (std::vector<std::u16string> {u"Влево", u"Вниз", u"Вправо", u"Вверх", u"Начать игру"}));
+    std::vector<AccessibleId> boxes = entries();
+    ASSERT_EQ(boxes.size(), 4u);
+    std::vector<std::u16string> keys;
+    for (AccessibleId box : boxes) {
+        keys.push_back(node(box).text);
+        for (AccessibleState s :
+            {AccessibleState::Editable, AccessibleState::SingleLine, AccessibleState::Showing})
+            EXPECT_TRUE(has(box, s));
+    }
+    // Made left, down, right, up: A, S, D, W.
+    EXPECT_EQ(keys, (std::vector<std::u16string> {u"A", u"S", u"D", u"W"}));
+
+    // A grayed item refuses; so does one whose command would not run.
+    EXPECT_FALSE(user::doAccessibleAction(endGame, 0));
+    EXPECT_FALSE(user::doAccessibleAction(newGame, 0));
+
+    // J for left, as a client sets the box's text and presses the direction's button.
+    act([&] { return user::setAccessibleText(boxes[0], u"J"); });
+    EXPECT_EQ(node(boxes[0]).text, u"J");
+    EXPECT_TRUE(sawEvent(Kind::TextRemoved, boxes[0]));
+    EXPECT_TRUE(sawEvent(Kind::TextInserted, boxes[0]));
+    click(find(AccessibleRole::PushButton, u"Влево"));
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("J")));
+
+    AccessibleId start = find(AccessibleRole::PushButton, u"Начать игру");
+    click(start);
+    EXPECT_EQ(mainWnd()->m_gameRunning, 1);
+    EXPECT_TRUE(sawEvent(Kind::StateChanged, endGame, AccessibleState::Sensitive, true));
+    EXPECT_TRUE(has(endGame, AccessibleState::Sensitive));
+    // The nine controls are still there, but nothing of them shows.
+    for (AccessibleId c : node(frame).children) {
+        if (node(c).role == AccessibleRole::MenuBar)
+            continue;
+        EXPECT_FALSE(has(c, AccessibleState::Showing)) << display::toUtf8(node(c).name);
+        EXPECT_FALSE(has(c, AccessibleState::Visible));
+        EXPECT_TRUE(sawEvent(Kind::StateChanged, c, AccessibleState::Showing, false));
+    }
+    // A hidden control takes nothing any more.
+    EXPECT_FALSE(user::doAccessibleAction(start, 0));
+    EXPECT_FALSE(user::setAccessibleText(boxes[0], u"K"));
+
+    CPoint before = mainWnd()->m_tank->m_position;
+    press('J');
+    EXPECT_EQ(mainWnd()->m_tank->m_position, CPoint(before.x - 10, before.y));
+    EXPECT_EQ(m_client.staleness(), "");
+
+    click(endGame);
+    EXPECT_EQ(mainWnd()->m_gameRunning, 0);
+    EXPECT_TRUE(has(newGame, AccessibleState::Sensitive));
+    EXPECT_FALSE(has(endGame, AccessibleState::Sensitive));
+}
+
+TEST_F(AccessibilityTest, TheAboutDialogAndTheMessageBoxesAreModalTopLevelsPressedByTheirButtons)
+{
+    AccessibleId frame = find(AccessibleRole::Frame, u"Brantor");
+    AccessibleId dialog = 0;
+    AccessibleId answer = 0;
+    whileWaiting({
+        [&] {
+            dialog = find(AccessibleRole::Dialog, u"Dialog");
+            ASSERT_NE(dialog, 0u);
+            // A child of the application, not of its owner.
+            EXPECT_EQ(node(dialog).parent, user::kAccessibleApplication);
+            EXPECT_TRUE(has(dialog, AccessibleState::Modal));
+            EXPECT_TRUE(has(dialog, AccessibleState::Active));
+            EXPECT_FALSE(has(frame, AccessibleState::Active));
+            EXPECT_FALSE(has(frame, AccessibleState::Sensitive));
+            EXPECT_TRUE(sawEvent(Kind::WindowCreated, dialog));
+            EXPECT_TRUE(sawEvent(Kind::WindowActivated, dialog));
+            AccessibleId ok = find(AccessibleRole::PushButton, u"ОК", dialog);
+            ASSERT_NE(ok, 0u);
+            EXPECT_TRUE(has(ok, AccessibleState::Default));
+            EXPECT_EQ(tree().focused(), ok);
+            EXPECT_NE(findUnder(dialog, AccessibleRole::Label), 0u);
+            // The owner is disabled: its menu takes nothing while the dialog is up.
+            EXPECT_FALSE(user::doAccessibleAction(find(AccessibleRole::MenuItem, u"О проекте"), 0));
+            EXPECT_TRUE(user::doAccessibleAction(ok, 0));
+        },
+        [&] {
+            EXPECT_FALSE(tree().find(dialog));
+            answer = find(AccessibleRole::Alert, u"Пользователь выбрал:");
+            ASSERT_NE(answer, 0u);
+            EXPECT_TRUE(has(answer, AccessibleState::Modal));
+            EXPECT_NE(find(AccessibleRole::Label, u"Ok", answer), 0u);
+            EXPECT_TRUE(user::doAccessibleAction(find(AccessibleRole::PushButton, u"ОК", answer), 0));
+        },
+    });
+    click(find(AccessibleRole::MenuItem, u"О проекте"));
+    EXPECT_TRUE(m_steps.empty());
+    EXPECT_TRUE(sawEvent(Kind::WindowDestroyed, dialog));
+    EXPECT_TRUE(sawEvent(Kind::ChildRemoved, user::kAccessibleApplication));
+    EXPECT_FALSE(tree().find(answer));
+    EXPECT_TRUE(has(frame, AccessibleState::Active));
+    EXPECT_TRUE(has(frame, AccessibleState::Sensitive));
+    EXPECT_EQ(tree().application().children, std::vector<AccessibleId> {frame});
+
+    whileWaiting({[&] {
+        AccessibleId farewell = find(AccessibleRole::Alert, u"Благодарим за игру!");
+        ASSERT_NE(farewell, 0u);
+        EXPECT_NE(find(AccessibleRole::Label, u"Всего хорошего!", farewell), 0u);
+        EXPECT_TRUE(user::doAccessibleAction(find(AccessibleRole::PushButton, u"ОК", farewell), 0));
+    }});
+    click(find(AccessibleRole::MenuItem, u"Выход"));
+    EXPECT_TRUE(m_steps.empty());
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    // The loop ended with the quit message; what is published next says the window went.
+    user::publishAccessibleChanges();
+    EXPECT_TRUE(tree().application().children.empty());
+    EXPECT_TRUE(sawEvent(Kind::WindowDestroyed, frame));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
+TEST_F(AccessibilityTest, RequestsForWhatCannotTakeThemAreRefusedAndChangeNothing)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    std::vector<AccessibleId> boxes = entries();
+    ASSERT_EQ(boxes.size(), 4u);
+    AccessibleId frame = find(AccessibleRole::Frame, u"Brantor");
+    AccessibleId label = find(AccessibleRole::MenuBar, u"");
+    std::u16string overLimit(40000, u'x');
+    struct Case {
+        const char* what;
+        std::function<bool()> request;
+    } cases[] = {
+        {"an id nothing has", [] { return user::doAccessibleAction(0x7777, 0); }},
+        {"the application", [] { return user::doAccessibleAction(user::kAccessibleApplication, 0); }},
+        {"an action past the last",
+            [&] { return user::doAccessibleAction(find(AccessibleRole::PushButton, u"Влево"), 1); }},
+        {"a negative action",
+            [&] { return user::doAccessibleAction(find(AccessibleRole::PushButton, u"Влево"), -1); }},
+        {"an action on the frame", [&] { return user::doAccessibleAction(frame, 0); }},
+        {"an action on the menu bar", [&] { return user::doAccessibleAction(label, 0); }},
+        {"text for a button",
+            [&] { return user::setAccessibleText(find(AccessibleRole::PushButton, u"Влево"), u"X"); }},
+        {"text past the box's limit", [&] { return user::setAccessibleText(boxes[1], overLimit); }},
+        {"text with a null", [&] { return user::setAccessibleText(boxes[1], std::u16string(u"a\0b", 3)); }},
+        {"focus for a menu item",
+            [&] { return user::focusAccessible(find(AccessibleRole::MenuItem, u"Выход")); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.request()) << c.what;
+    user::pumpMessages();
+    EXPECT_EQ(node(boxes[1]).text, u"S");
+    EXPECT_EQ(mainWnd()->m_gameRunning, 0);
+
+    // A request for a window that went before it ran does nothing.
+    ASSERT_TRUE(user::setAccessibleText(boxes[2], u"Q"));
+    ASSERT_TRUE(user::doAccessibleAction(find(AccessibleRole::PushButton, u"Вправо"), 0));
+    HWND right = mainWnd()->m_rightButton->m_hWnd;
+    mainWnd()->m_rightKeyEdit->DestroyWindow();
+    ::DestroyWindow(right);
+    user::pumpMessages();
+    EXPECT_EQ(mainWnd()->m_keys[2], CString(_T("D")));
+    EXPECT_FALSE(tree().find(boxes[2]));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
+} // namespace

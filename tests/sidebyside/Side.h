@@ -1,0 +1,389 @@
+#pragma once
+
+// One build of the game on a desktop of its own, Xvfb under Openbox, driven and watched only as a player
+// and the desktop can: X input, the desktop's list of windows and their titles, screenshots, the
+// clipboard and the exit code. Both builds are driven by the same calls.
+
+#include "Desktops.h"
+#include "E2eFixture.h"
+#include "ScreenReading.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace sidebyside {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+// The client area both builds are given, as the desktop sizes their windows.
+inline constexpr int kClientWidth = 800;
+inline constexpr int kClientHeight = 600;
+
+// A window as the probe reads it with the platform's calls; rectangles on the screen.
+struct ProbedWindow {
+    bool topLevel = false; // else a child of the top-level window before it
+    std::string className;
+    std::string text;
+    bool visible = false;
+    bool enabled = false;
+    Box window;
+    Box client;
+};
+
+// The probe's lines: "window|child <handle> class=... text="..." visible=1 enabled=1 id=... owner=...
+// window=l,t,r,b client=l,t,r,b".
+inline std::vector<ProbedWindow> parseProbe(const std::string& output)
+{
+    std::vector<ProbedWindow> windows;
+    std::istringstream lines(output);
+    std::string line;
+    auto after = [&](const std::string& key) {
+        auto at = line.find(" " + key + "=");
+        return at == std::string::npos ? std::string() : line.substr(at + key.size() + 2);
+    };
+    auto box = [&](const std::string& key) {
+        Box b;
+        std::sscanf(after(key).c_str(), "%d,%d,%d,%d", &b.left, &b.top, &b.right, &b.bottom);
+        return b;
+    };
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("window ") && !line.starts_with("child "))
+            continue;
+        ProbedWindow w;
+        w.topLevel = line.starts_with("window ");
+        std::string cls = after("class");
+        w.className = cls.substr(0, cls.find(' '));
+        std::string text = after("text");
+        w.text = text.substr(1, text.find("\" visible=") - 1);
+        w.visible = after("visible").starts_with("1");
+        w.enabled = after("enabled").starts_with("1");
+        w.window = box("window");
+        w.client = box("client");
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+// What a message box says: its caption, its text and its buttons' texts.
+struct BoxWords {
+    std::string caption;
+    std::string text;
+    std::string buttons;
+};
+
+// The words of a box as Ctrl+C in it puts them on the clipboard: caption, text and buttons, each
+// between lines of dashes.
+inline BoxWords wordsOfCopy(const std::string& copied)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(copied);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::erase(line, '\r');
+        if (!line.empty() && line.find_first_not_of('-') != std::string::npos)
+            parts.push_back(line);
+    }
+    BoxWords words;
+    if (parts.size() == 3)
+        words = {parts[0], parts[1], parts[2]};
+    // The buttons' texts stand on one line, each followed by spaces.
+    std::istringstream buttons(words.buttons);
+    std::string button;
+    words.buttons.clear();
+    while (buttons >> button)
+        words.buttons += (words.buttons.empty() ? "" : " ") + button;
+    return words;
+}
+
+class Side {
+public:
+    // The program's command; and, for a build of the platform's own, the command of the probe that reads
+    // its windows with the platform's calls.
+    Side(std::string name, std::vector<std::string> command, std::vector<std::string> probe = {})
+        : m_name(std::move(name))
+        , m_command(std::move(command))
+        , m_probe(std::move(probe))
+    {
+        if (m_server.running())
+            m_manager = std::make_unique<WindowManager>(m_server.display());
+    }
+
+    const std::string& name() const { return m_name; }
+    bool desktopRunning() const { return m_server.running() && m_manager && m_manager->running(); }
+
+    // Every call below talks to this side's X server.
+    void use() const { setenv("DISPLAY", m_server.display().c_str(), 1); }
+
+    // Starts the program and waits for its main window; the desktop then sizes it to the common client
+    // area. What the program chose by itself is kept in defaultClient.
+    ::testing::AssertionResult start(std::chrono::milliseconds limit)
+    {
+        use();
+        xdo("keyup shift ctrl alt super");
+        m_program = std::make_unique<Process>(m_command, std::vector<std::string> {}, m_log);
+        if (!waitUntil([&] { return !(m_main = windowTitled("Brantor")).empty(); }, limit))
+            return ::testing::AssertionFailure() << m_name << ": no main window came";
+        waitUntil([&] { return (m_window = geometry(m_main)).width > 0; });
+        if (!waitUntil([&] { return (m_client = whiteClientArea(windowPicture())).width() > 100; }, limit))
+            return ::testing::AssertionFailure() << m_name << ": the main window was never painted";
+        defaultClient = m_client;
+        xdo("windowsize " + m_main + " " + std::to_string(m_window.width + kClientWidth - m_client.width())
+            + " " + std::to_string(m_window.height + kClientHeight - m_client.height()));
+        bool sized = waitUntil(
+            [&] {
+                m_window = geometry(m_main);
+                m_client = whiteClientArea(windowPicture());
+                return m_client.width() == kClientWidth && m_client.height() == kClientHeight;
+            },
+            limit);
+        if (!sized)
+            return ::testing::AssertionFailure()
+                << m_name << ": the client area stayed " << m_client.width() << " by " << m_client.height();
+        activate(m_main);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The exit code, once the program has ended within the time.
+    std::optional<int> exitCode(std::chrono::milliseconds limit) { return m_program->wait(limit); }
+    void kill()
+    {
+        if (m_program)
+            m_program->kill();
+    }
+
+    // The windows the desktop manages, by id.
+    std::vector<std::string> windows() const
+    {
+        use();
+        std::string list = outputOf("xprop -root _NET_CLIENT_LIST 2>/dev/null");
+        std::vector<std::string> ids;
+        auto hash = list.find('#');
+        if (hash == std::string::npos)
+            return ids;
+        std::istringstream in(list.substr(hash + 1));
+        std::string id;
+        while (in >> id) {
+            if (id.back() == ',')
+                id.pop_back();
+            ids.push_back(id);
+        }
+        return ids;
+    }
+
+    std::string windowTitled(const std::string& wanted) const
+    {
+        for (const std::string& id : windows())
+            if (title(id) == wanted)
+                return id;
+        return {};
+    }
+
+    // The desktop's windows of the program, in words: their titles in order, the others marked as kept
+    // above the main window.
+    std::string windowList() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& id : windows()) {
+            std::string name = title(id);
+            if (id != m_main) {
+                std::string owner = property(id, "WM_TRANSIENT_FOR");
+                name += owner.find(outputOf("printf '0x%x' " + m_main)) != std::string::npos
+                    ? " (over Brantor)"
+                    : " (on its own)";
+            }
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const std::string& n : names)
+            out += (out.empty() ? "" : " | ") + n;
+        return out;
+    }
+
+    // The desktop gives a window the focus, as a click on its title would.
+    void activate(const std::string& window) const
+    {
+        use();
+        xdo("windowactivate " + window);
+        waitUntil(
+            [&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window); },
+            2000ms);
+    }
+
+    display::Image screenshot() const
+    {
+        use();
+        return screen();
+    }
+    // The screen once it has stopped changing: two looks a moment apart agree.
+    display::Image steadyScreenshot() const
+    {
+        display::Image last = screenshot();
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(150ms);
+            display::Image now = screenshot();
+            if (now.pixels == last.pixels)
+                break;
+            last = std::move(now);
+        }
+        return last;
+    }
+    display::Image windowPicture() const { return crop(screenshot(), m_window); }
+    // The client area alone.
+    display::Image field() const
+    {
+        Geometry g = m_window;
+        return crop(
+            screenshot(), {g.x + m_client.left, g.y + m_client.top, m_client.width(), m_client.height()});
+    }
+
+    void clickClient(int x, int y) const
+    {
+        use();
+        xdo("mousemove " + std::to_string(m_window.x + m_client.left + x) + " "
+            + std::to_string(m_window.y + m_client.top + y) + " click 1");
+    }
+    void key(const std::string& keys) const
+    {
+        use();
+        xdo("key " + keys);
+    }
+    void mouseAway() const
+    {
+        use();
+        xdo("mousemove " + std::to_string(m_window.x + m_window.width + 100) + " 5");
+    }
+
+    // Clicks a title of the menu bar (0 Файл, 1 Справка) and reads the popup that opens, if one does.
+    std::optional<Popup> openMenu(int title, std::chrono::milliseconds limit = 3000ms)
+    {
+        mouseAway();
+        std::this_thread::sleep_for(100ms);
+        display::Image before = screenshot();
+        Box under {
+            m_window.x, m_window.y + m_client.top - 2, m_window.x + 400, m_window.y + m_client.top + 300};
+        use();
+        xdo("mousemove " + std::to_string(m_window.x + menuTitleX(title)) + " "
+            + std::to_string(m_window.y + m_client.top / 2) + " click 1");
+        std::optional<Popup> popup;
+        std::optional<Popup> last;
+        // Read until two looks agree: the popup is drawn whole.
+        waitUntil(
+            [&] {
+                popup = popupBetween(before, screenshot(), under);
+                bool settled = popup && last && popup->frame == last->frame && popup->enabled == last->enabled
+                    && !popup->items.empty();
+                last = popup;
+                return settled;
+            },
+            limit);
+        m_beforeMenu = before;
+        return popup && !popup->items.empty() ? popup : std::nullopt;
+    }
+
+    void closeMenu()
+    {
+        key("Escape");
+        key("Escape");
+        waitUntil([&] { return screenshot().pixels == m_beforeMenu.pixels; }, 2000ms);
+    }
+
+    // Chooses an item as a player does: the title, then the item read off the popup.
+    bool choose(int title, int item)
+    {
+        std::optional<Popup> popup = openMenu(title);
+        if (!popup || item >= static_cast<int>(popup->items.size()))
+            return false;
+        const Box& row = popup->items[static_cast<std::size_t>(item)];
+        use();
+        xdo("mousemove " + std::to_string((row.left + row.right) / 2) + " "
+            + std::to_string((row.top + row.bottom) / 2) + " click 1");
+        return true;
+    }
+
+    // What a box says: as Ctrl+C in it puts it on the clipboard, or where there is a probe, as the probe
+    // reads it with the platform's calls.
+    BoxWords wordsOf(const std::string& box)
+    {
+        use();
+        if (!m_probe.empty())
+            return probedWords(title(box));
+        std::system("printf '' | xclip -selection clipboard -i >/dev/null 2>&1");
+        activate(box);
+        key("ctrl+c");
+        std::string text;
+        waitUntil(
+            [&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); }, 2000ms);
+        return wordsOfCopy(text);
+    }
+
+    // Closes a window with the desktop's close box, in its frame's title bar.
+    void closeBox(const std::string& window) const
+    {
+        use();
+        Geometry frame = geometry(frameOf(window));
+        Geometry client = geometry(window);
+        int titleHeight = client.y - frame.y;
+        xdo("mousemove " + std::to_string(frame.x + frame.width - titleHeight / 2 - 2) + " "
+            + std::to_string(frame.y + titleHeight / 2) + " click 1");
+    }
+
+    // The probe's lines about the windows of the program.
+    std::string probe(const std::string& command) const
+    {
+        use();
+        std::string line;
+        for (const std::string& part : m_probe)
+            line += "'" + part + "' ";
+        return outputOf(line + command + " 2>/dev/null");
+    }
+
+    // The program's windows as the probe reads them; none where there is no probe.
+    std::vector<ProbedWindow> probedWindows() const
+    {
+        return m_probe.empty() ? std::vector<ProbedWindow> {} : parseProbe(probe("windows"));
+    }
+    bool probes() const { return !m_probe.empty(); }
+
+    const std::string& mainWindow() const { return m_main; }
+    std::string log() const { return outputOf("tail -20 " + m_log); }
+
+    Box defaultClient;
+
+private:
+    // A box's words from the probe: the text of its window, of its static with text, of its buttons.
+    BoxWords probedWords(const std::string& caption) const
+    {
+        BoxWords words;
+        bool inBox = false;
+        for (const ProbedWindow& w : probedWindows()) {
+            if (w.topLevel)
+                inBox = w.text == caption;
+            if (!inBox)
+                continue;
+            if (w.topLevel)
+                words.caption = w.text;
+            else if (w.className == "Static" && !w.text.empty())
+                words.text = w.text;
+            else if (w.className == "Button")
+                words.buttons += (words.buttons.empty() ? "" : " ") + w.text;
+        }
+        return words;
+    }
+
+    std::string m_name;
+    std::vector<std::string> m_command;
+    std::vector<std::string> m_probe;
+    XServer m_server;
+    std::unique_ptr<WindowManager> m_manager;
+    std::unique_ptr<Process> m_program;
+    std::string m_log
+        = (std::filesystem::temp_directory_path() / ("brantor-sidebyside-" + m_name + ".log")).string();
+    std::string m_main;
+    Geometry m_window;
+    Box m_client;
+    display::Image m_beforeMenu;
+};
+
+} // namespace sidebyside
