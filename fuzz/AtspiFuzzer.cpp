@@ -67,8 +67,9 @@ constexpr const char* kMembers[] = {"GetChildAtIndex", "GetChildren", "GetIndexI
     "GetCharacterAtOffset", "GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset",
     "GetStringAtOffset", "GetNSelections", "GetSelection", "GetAttributeRun", "GetDefaultAttributes",
     "GetAttributeValue", "GetCharacterExtents", "GetRangeExtents", "GetOffsetAtPoint", "GetBoundedRanges",
-    "SetCaretOffset", "SetSelection", "SetTextContents", "InsertText", "DeleteText", "CopyText", "CutText",
-    "PasteText", "Get", "GetAll", "Set", "Introspect", "GetItems", "Nothing"};
+    "SetCaretOffset", "SetSelection", "AddSelection", "RemoveSelection", "SetTextContents", "InsertText",
+    "DeleteText", "CopyText", "CutText", "PasteText", "Get", "GetAll", "Set", "Introspect", "GetItems",
+    "Nothing"};
 constexpr const char* kNames[] = {"org.a11y.atspi.Accessible", "org.a11y.atspi.Application",
     "org.a11y.atspi.Action", "org.a11y.atspi.Text", "Name", "Parent", "ChildCount", "Id", "NActions",
     "CharacterCount", "CaretOffset", "ToolkitName"};

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace atspi {
 
@@ -102,6 +104,49 @@ std::pair<std::size_t, std::size_t> runAt(std::u16string_view text, std::size_t 
     user::EditText words;
     words.setText(text);
     return words.wordAt(unit);
+}
+
+using EditKind = user::AccessibleTextEdit::Kind;
+
+// A range of characters as a client gives it, as UTF-16 units of the text; an end of -1 is the end of
+// the text. None when it lies outside the text, or runs backwards where the order matters.
+std::optional<std::pair<std::size_t, std::size_t>> unitRange(
+    std::u16string_view text, std::int64_t start, std::int64_t end, bool eitherOrder = false)
+{
+    auto count = static_cast<std::int64_t>(charactersIn(text));
+    if (end == -1)
+        end = count;
+    if (eitherOrder && end < start)
+        std::swap(start, end);
+    if (start < 0 || end < start || end > count)
+        return std::nullopt;
+    return std::pair {unitOfCharacter(text, static_cast<std::size_t>(start)),
+        unitOfCharacter(text, static_cast<std::size_t>(end))};
+}
+
+bool edit(const AccessibleNode& node, EditKind kind, std::optional<std::pair<std::size_t, std::size_t>> range,
+    std::u16string text = {})
+{
+    if (!range || !isEditable(node))
+        return false;
+    user::AccessibleTextEdit e;
+    e.kind = kind;
+    e.start = range->first;
+    e.end = range->second;
+    e.text = std::move(text);
+    return user::editAccessibleText(node.id, e);
+}
+
+// The first bytes of a UTF-8 string, as many as a length in bytes allows without splitting a character;
+// a negative length takes all of it.
+std::string_view leadingBytes(std::string_view utf8, std::int64_t length)
+{
+    if (length < 0 || static_cast<std::uint64_t>(length) >= utf8.size())
+        return utf8;
+    auto n = static_cast<std::size_t>(length);
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return utf8.substr(0, n);
 }
 
 } // namespace
@@ -525,10 +570,22 @@ Reply Dispatcher::text(const AccessibleNode& node, const Call& call)
         return one(integer(-1));
     if (m == "GetBoundedRanges" && sig == "iiiiuuu")
         return one(Value::array("(iisv)"));
-    // The caret and the selection move only as the user moves them.
-    if ((m == "SetCaretOffset" && sig == "i") || (m == "AddSelection" && sig == "ii")
-        || (m == "RemoveSelection" && sig == "i") || (m == "SetSelection" && sig == "iii")
-        || (m == "ScrollSubstringTo" && sig == "iiu") || (m == "ScrollSubstringToPoint" && sig == "iiuii"))
+    // An edit box has one selection at most, number 0; the caret is at its end.
+    bool selected = node.selectionStart != node.selectionEnd;
+    auto select = [&](std::optional<std::pair<std::size_t, std::size_t>> range) {
+        return one(Value::boolean(edit(node, EditKind::Select, range)));
+    };
+    if (m == "SetCaretOffset" && sig == "i")
+        return select(unitRange(t, num(call, 0), num(call, 0)));
+    if (m == "SetSelection" && sig == "iii")
+        return select(num(call, 0) == 0 ? unitRange(t, num(call, 1), num(call, 2), true) : std::nullopt);
+    if (m == "AddSelection" && sig == "ii")
+        return select(selected ? std::nullopt : unitRange(t, num(call, 0), num(call, 1), true));
+    if (m == "RemoveSelection" && sig == "i")
+        return select(num(call, 0) == 0 && selected ? std::optional {std::pair {node.caret, node.caret}}
+                                                    : std::nullopt);
+    // A single line that scrolls itself to the caret: nothing to scroll to on request.
+    if ((m == "ScrollSubstringTo" && sig == "iiu") || (m == "ScrollSubstringToPoint" && sig == "iiuii"))
         return one(Value::boolean(false));
     return error(kUnknownMethod, m);
 }
@@ -540,11 +597,22 @@ Reply Dispatcher::editableText(const AccessibleNode& node, const Call& call)
     if (m == "SetTextContents" && sig == "s")
         return one(
             Value::boolean(user::setAccessibleText(node.id, display::fromUtf8(call.arguments[0].text))));
-    if (m == "CopyText" && sig == "ii")
+    std::u16string_view t = node.text;
+    if (m == "InsertText" && sig == "isi") {
+        std::u16string text = display::fromUtf8(leadingBytes(call.arguments[1].text, num(call, 2)));
+        return one(
+            Value::boolean(edit(node, EditKind::Replace, unitRange(t, num(call, 0), num(call, 0)), text)));
+    }
+    if (m == "CopyText" && sig == "ii") {
+        edit(node, EditKind::Copy, unitRange(t, num(call, 0), num(call, 1)));
         return values({});
-    if ((m == "InsertText" && sig == "isi") || (m == "CutText" && sig == "ii")
-        || (m == "DeleteText" && sig == "ii") || (m == "PasteText" && sig == "i"))
-        return one(Value::boolean(false));
+    }
+    if (m == "CutText" && sig == "ii")
+        return one(Value::boolean(edit(node, EditKind::Cut, unitRange(t, num(call, 0), num(call, 1)))));
+    if (m == "DeleteText" && sig == "ii")
+        return one(Value::boolean(edit(node, EditKind::Delete, unitRange(t, num(call, 0), num(call, 1)))));
+    if (m == "PasteText" && sig == "i")
+        return one(Value::boolean(edit(node, EditKind::Paste, unitRange(t, num(call, 0), num(call, 0)))));
     return error(kUnknownMethod, m);
 }
 

@@ -34,6 +34,8 @@ constexpr RoleInfo roleInfo(user::AccessibleRole role)
         return {33, "menu"};
     case AccessibleRole::MenuItem:
         return {35, "menu item"};
+    case AccessibleRole::PopupMenu:
+        return {41, "popup menu"};
     case AccessibleRole::Separator:
         return {50, "separator"};
     case AccessibleRole::PushButton:

@@ -32,6 +32,7 @@ enum class AccessibleRole : std::uint8_t {
     MenuBar,
     Menu, // an item that opens a popup
     MenuItem,
+    PopupMenu, // a menu of its own, such as an edit box's context menu
     Separator,
     PushButton,
     Entry, // a single-line edit box
@@ -154,6 +155,17 @@ void publishAccessibleChanges();
 bool doAccessibleAction(AccessibleId id, int action);
 // Replaces an edit box's whole text, as WM_SETTEXT does; refused past the box's limit.
 bool setAccessibleText(AccessibleId id, std::u16string_view text);
+// An edit of an edit box's text, as the keyboard and its context menu make them: the range (UTF-16
+// units of the text as the tree has it) is selected, then the change is made as the box makes it. Copy
+// leaves the selection as it was.
+struct AccessibleTextEdit {
+    enum class Kind : std::uint8_t { Select, Replace, Cut, Copy, Paste, Delete };
+    Kind kind = Kind::Select;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::u16string text; // what replaces the range
+};
+bool editAccessibleText(AccessibleId id, const AccessibleTextEdit& edit);
 bool focusAccessible(AccessibleId id);
 
 // The program's bridge to the desktop's accessibility bus: made when the real display starts (given it,

@@ -6,25 +6,40 @@
 #include "Controls.h"
 #include "Desktop.h"
 #include "EditControl.h"
+#include "EditText.h"
 #include "Menu.h"
 #include "MenuTracker.h"
 
+#include <algorithm>
+#include <deque>
 #include <map>
 
 namespace user {
 
 namespace {
 
-enum Request : WPARAM { kChooseMenu = 1, kSetText = 2, kFocus = 3 };
+enum Request : WPARAM { kChooseMenu = 1, kEditText = 2, kFocus = 3 };
 
-// The text waiting to be set in each edit box, the latest request's.
-std::map<HWND, std::u16string>& pendingTexts()
+// An edit waiting for its turn: the whole text set anew, or an edit of a range.
+struct PendingEdit {
+    bool wholeText = false;
+    AccessibleTextEdit edit;
+};
+
+// No more than this many edits wait for one box; a client that sends more is refused until the
+// program has caught up.
+constexpr std::size_t kMaxPendingEdits = 256;
+
+// The edits waiting for each edit box, in the order they were asked for; each posted request carries
+// out the first.
+std::map<HWND, std::deque<PendingEdit>>& pendingEdits()
 {
-    static std::map<HWND, std::u16string> texts;
-    return texts;
+    static std::map<HWND, std::deque<PendingEdit>> edits;
+    return edits;
 }
 
-// The window an object belongs to: its own, or for a menu bar and its items the window of the bar.
+// The window an object belongs to: its own, or for a menu bar and its items the window of the bar, and
+// for the items of a popup of its own the popup's window.
 HWND ownerWindow(const AccessibleNode& node)
 {
     const AccessibleTree& tree = accessibleTree();
@@ -96,10 +111,16 @@ void chooseMenu(HWND hwnd, AccessibleId id)
 {
     Window* w = desktop().find(hwnd);
     auto [menu, position] = menuItemOfAccessible(id);
+    MenuTracker* tracker = desktop().tracker;
+    if (tracker && !tracker->bar() && tracker->popupWindow() == hwnd) {
+        // An item of a popup of its own: chosen while that popup is still the open one.
+        if (menu == tracker->openMenu())
+            tracker->chooseItem(menu, static_cast<int>(position));
+        return;
+    }
     Menu* m = findMenu(menu);
     if (!w || !w->menu || !m || position >= m->items.size() || !reachable(hwnd))
         return;
-    MenuTracker* tracker = desktop().tracker;
     if (tracker && tracker->owner() != hwnd)
         return;
     if (menu == w->menu) {
@@ -135,17 +156,104 @@ bool doAccessibleAction(AccessibleId id, int action)
     }
 }
 
+namespace {
+
+// The edit box an entry stands for, if it takes edits now, with its limit.
+HWND editableBox(AccessibleId id, const AccessibleNode** node, std::size_t* limit)
+{
+    *node = usable(id);
+    if (!*node || (*node)->role != AccessibleRole::Entry || !(*node)->states.has(AccessibleState::Editable))
+        return nullptr;
+    HWND hwnd = windowOfAccessible(id);
+    return editTextOf(hwnd, limit) ? hwnd : nullptr;
+}
+
+bool postEdit(HWND hwnd, AccessibleId id, PendingEdit edit)
+{
+    std::deque<PendingEdit>& queue = pendingEdits()[hwnd];
+    if (queue.size() < kMaxPendingEdits
+        && PostMessageW(hwnd, kAccessibleRequestMessage, kEditText, static_cast<LPARAM>(id))) {
+        queue.push_back(std::move(edit));
+        return true;
+    }
+    if (queue.empty())
+        pendingEdits().erase(hwnd);
+    return false;
+}
+
+bool holdsNull(std::u16string_view text)
+{
+    return text.find(u'\0') != std::u16string_view::npos;
+}
+
+void carryOut(HWND hwnd, const PendingEdit& pending)
+{
+    const AccessibleTextEdit& e = pending.edit;
+    if (pending.wholeText) {
+        SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
+        return;
+    }
+    using Kind = AccessibleTextEdit::Kind;
+    if (e.kind == Kind::Copy) {
+        // The text may have changed since the request: what is in the range now.
+        if (const EditText* box = editTextOf(hwnd)) {
+            std::u16string_view text = box->text();
+            std::size_t start = std::min(e.start, text.size());
+            if (std::size_t end = std::min(e.end, text.size()); end > start)
+                setClipboardText(text.substr(start, end - start));
+        }
+        return;
+    }
+    SendMessageW(hwnd, EM_SETSEL, e.start, static_cast<LPARAM>(e.end));
+    switch (e.kind) {
+    case Kind::Replace:
+        SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(e.text.c_str()));
+        break;
+    case Kind::Cut:
+        SendMessageW(hwnd, WM_CUT, 0, 0);
+        break;
+    case Kind::Paste:
+        SendMessageW(hwnd, WM_PASTE, 0, 0);
+        break;
+    case Kind::Delete:
+        SendMessageW(hwnd, WM_CLEAR, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 bool setAccessibleText(AccessibleId id, std::u16string_view text)
 {
-    const AccessibleNode* node = usable(id);
-    if (!node || node->role != AccessibleRole::Entry || !node->states.has(AccessibleState::Editable))
-        return false;
-    HWND hwnd = windowOfAccessible(id);
+    const AccessibleNode* node = nullptr;
     std::size_t limit = 0;
-    if (!editTextOf(hwnd, &limit) || text.size() > limit || text.find(u'\0') != std::u16string_view::npos)
+    HWND hwnd = editableBox(id, &node, &limit);
+    if (!hwnd || text.size() > limit || holdsNull(text))
         return false;
-    pendingTexts()[hwnd] = std::u16string(text);
-    return PostMessageW(hwnd, kAccessibleRequestMessage, kSetText, static_cast<LPARAM>(id)) != FALSE;
+    PendingEdit pending;
+    pending.wholeText = true;
+    pending.edit.text = std::u16string(text);
+    return postEdit(hwnd, id, std::move(pending));
+}
+
+bool editAccessibleText(AccessibleId id, const AccessibleTextEdit& edit)
+{
+    const AccessibleNode* node = nullptr;
+    std::size_t limit = 0;
+    HWND hwnd = editableBox(id, &node, &limit);
+    if (!hwnd || edit.start > edit.end || edit.end > node->text.size())
+        return false;
+    using Kind = AccessibleTextEdit::Kind;
+    if (edit.kind != Kind::Replace && !edit.text.empty())
+        return false;
+    if (edit.kind == Kind::Replace
+        && (holdsNull(edit.text) || node->text.size() - (edit.end - edit.start) + edit.text.size() > limit))
+        return false;
+    PendingEdit pending;
+    pending.edit = edit;
+    return postEdit(hwnd, id, std::move(pending));
 }
 
 bool focusAccessible(AccessibleId id)
@@ -163,14 +271,16 @@ void runAccessibleRequest(HWND hwnd, WPARAM request, LPARAM id)
     case kChooseMenu:
         chooseMenu(hwnd, static_cast<AccessibleId>(id));
         break;
-    case kSetText: {
-        auto it = pendingTexts().find(hwnd);
-        if (it == pendingTexts().end())
+    case kEditText: {
+        auto it = pendingEdits().find(hwnd);
+        if (it == pendingEdits().end())
             break;
-        std::u16string text = std::move(it->second);
-        pendingTexts().erase(it);
+        PendingEdit pending = std::move(it->second.front());
+        it->second.pop_front();
+        if (it->second.empty())
+            pendingEdits().erase(it);
         if (reachable(hwnd))
-            SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            carryOut(hwnd, pending);
         break;
     }
     case kFocus:
@@ -184,7 +294,7 @@ void runAccessibleRequest(HWND hwnd, WPARAM request, LPARAM id)
 
 void forgetPendingRequests()
 {
-    std::erase_if(pendingTexts(), [](const auto& entry) { return !IsWindow(entry.first); });
+    std::erase_if(pendingEdits(), [](const auto& entry) { return !IsWindow(entry.first); });
 }
 
 } // namespace user

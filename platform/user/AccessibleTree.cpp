@@ -96,13 +96,16 @@ public:
         std::vector<AccessibleId> children;
         for (HWND h : order)
             children.push_back(addWindow(h, kAccessibleApplication));
+        if (m_tracker && !m_tracker->bar() && m_tracker->openMenu() && d.find(m_tracker->popupWindow()))
+            children.push_back(addPopupMenu());
         m_tree.m_nodes[kAccessibleApplication].children = std::move(children);
         markFocus();
         return std::move(m_tree);
     }
 
 private:
-    // Every shown top-level window but the popup menus, whose items stand under their menu bar.
+    // Every shown top-level window but the popup menus: a menu bar's popup shows its items under the
+    // bar, and a popup of its own is added after the windows.
     static bool listed(HWND h)
     {
         Window* w = desktop().find(h);
@@ -134,6 +137,7 @@ private:
             else
                 node.role = AccessibleRole::Window;
             node.name = w.text;
+            node.states.set(AccessibleState::Focusable);
             node.states.set(AccessibleState::Active, desktop().active == h);
             node.states.set(AccessibleState::Iconified, w.minimized);
             node.states.set(AccessibleState::Resizable, (w.style & WS_THICKFRAME) != 0);
@@ -194,6 +198,24 @@ private:
         bool tracking = m_tracker && m_tracker->owner() == w.handle;
         int barIndex = tracking ? m_tracker->barSelection(w.handle) : -1;
         node.children = addMenuItems(w.menu, id, showing, POINT {windowRect.left, windowRect.top}, barIndex);
+        m_tree.m_nodes[id] = std::move(node);
+        return id;
+    }
+
+    // A popup of its own (an edit box's context menu) is a top-level object while it is open.
+    AccessibleId addPopupMenu()
+    {
+        AccessibleId id = accessibleIdOfWindow(m_tracker->popupWindow());
+        AccessibleNode node;
+        node.id = id;
+        node.parent = kAccessibleApplication;
+        node.role = AccessibleRole::PopupMenu;
+        node.bounds = m_tracker->popupRect();
+        for (AccessibleState s : {AccessibleState::Visible, AccessibleState::Showing,
+                 AccessibleState::Enabled, AccessibleState::Sensitive})
+            node.states.set(s);
+        node.children = addMenuItems(m_tracker->openMenu(), id, true,
+            POINT {node.bounds.left, node.bounds.top}, m_tracker->selectedItem());
         m_tree.m_nodes[id] = std::move(node);
         return id;
     }

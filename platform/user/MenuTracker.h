@@ -31,6 +31,9 @@ public:
 
     // What a screen reader is told of the loop, and what it may ask of it.
     HWND owner() const { return m_owner; }
+    // Null for a popup of its own (TrackPopupMenu), which is then the only menu of the loop.
+    HMENU bar() const { return m_bar; }
+    HWND popupWindow() const { return m_popupWindow; }
     HMENU openMenu() const { return m_popupWindow ? m_popup : nullptr; }
     int selectedItem() const { return m_item; }
     RECT popupRect() const { return m_popupRect; }

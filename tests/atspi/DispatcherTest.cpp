@@ -6,6 +6,8 @@
 
 #include "Accessibility.h"
 #include "AccessibleIds.h"
+#include "Desktop.h"
+#include "EditControl.h"
 #include "Events.h"
 #include "GameFixture.h"
 
@@ -232,13 +234,29 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
         {box, kText, "GetSelection", {i(-7)}, kInvalidArgs, ""},
         {box, kText, "GetCharacterExtents", {i(99), i(0, 'u')}, kInvalidArgs, ""},
         {box, kText, "GetRangeExtents", {i(0), i(1), i(9, 'u')}, kInvalidArgs, ""},
-        {box, kText, "SetCaretOffset", {i(1)}, nullptr, "b"},
-        {box, kText, "SetSelection", {i(0), i(0), i(1)}, nullptr, "b"},
-        {box, kEditable, "SetTextContents", {s(huge)}, nullptr, "b"}, // false: past the box's limit
+        // Edits answer false for offsets outside the text, a selection other than the one, a range
+        // that runs backwards, or text past the box's limit.
+        {box, kText, "SetCaretOffset", {i(2)}, nullptr, "b"},
+        {box, kText, "SetCaretOffset", {i(-1)}, nullptr, "b"},
+        {box, kText, "SetCaretOffset", {s("0")}, kUnknownMethod, ""},
+        {box, kText, "SetSelection", {i(1), i(0), i(1)}, nullptr, "b"},
+        {box, kText, "SetSelection", {i(0), i(0), i(9)}, nullptr, "b"},
+        {box, kText, "SetSelection", {i(0), i(-5), i(1)}, nullptr, "b"},
+        {box, kText, "AddSelection", {i(0), i(0x7FFFFFFF)}, nullptr, "b"},
+        {box, kText, "RemoveSelection", {i(0)}, nullptr, "b"}, // there is none
+        {box, kText, "ScrollSubstringTo", {i(0), i(1), i(0, 'u')}, nullptr, "b"},
+        {box, kEditable, "SetTextContents", {s(huge)}, nullptr, "b"},
         {box, kEditable, "SetTextContents", {i(1)}, kUnknownMethod, ""},
-        {box, kEditable, "InsertText", {i(0), s("Z"), i(1)}, nullptr, "b"},
-        {box, kEditable, "DeleteText", {i(0), i(1)}, nullptr, "b"},
-        {box, kEditable, "PasteText", {i(0)}, nullptr, "b"},
+        {box, kEditable, "InsertText", {i(2), s("Z"), i(1)}, nullptr, "b"},
+        {box, kEditable, "InsertText", {i(-1), s("Z"), i(1)}, nullptr, "b"},
+        {box, kEditable, "InsertText", {i(0), s(huge), i(-1)}, nullptr, "b"},
+        {box, kEditable, "InsertText", {i(0), s("Z")}, kUnknownMethod, ""},
+        {box, kEditable, "DeleteText", {i(1), i(0)}, nullptr, "b"},
+        {box, kEditable, "DeleteText", {i(0), i(3)}, nullptr, "b"},
+        {box, kEditable, "CutText", {i(-2), i(1)}, nullptr, "b"},
+        {box, kEditable, "CopyText", {i(0), i(0x7FFFFFFF)}, nullptr, ""},
+        {box, kEditable, "PasteText", {i(5)}, nullptr, "b"},
+        {box, kEditable, "PasteText", {i(0), i(0)}, kUnknownMethod, ""},
         {button, kEditable, "SetTextContents", {s("Q")}, kUnknownInterface, ""},
         {start, kText, "GetText", {i(0), i(-1)}, kUnknownInterface, ""},
     };
@@ -261,6 +279,82 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
     EXPECT_EQ(textOfControl(IDC_UP_KEY), u"W");
     EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A")));
     EXPECT_EQ(user::accessibleTree().application().children.size(), 1u);
+    EXPECT_EQ(user::clipboardText(), u"");
+}
+
+// Edits of an entry from the bus, with offsets in characters, carried out once the program runs as
+// the box makes them: what the player sees in the box after each, its selection, and the clipboard.
+TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
+{
+    chooseMenu(0, 0);
+    HWND box = control(IDC_LEFT_KEY);
+    std::string path = atspi::pathOf(user::accessibleIdOfWindow(box));
+    const std::u16string emoji = u"a\U0001F600b"; // three characters, four UTF-16 units
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::pair<int, int> selection; // before the call, in UTF-16 units
+        std::u16string clipboard;
+        const char* interface;
+        const char* member;
+        std::vector<Argument> args;
+        bool answer; // for a call that answers at all
+        std::u16string textAfter;
+        std::pair<int, int> selectionAfter;
+        std::u16string clipboardAfter;
+    } cases[] = {
+        {"caret", u"ABC", {0, 0}, u"", kText, "SetCaretOffset", {i(2)}, true, u"ABC", {2, 2}, u""},
+        {"caret after a pair", emoji, {0, 0}, u"", kText, "SetCaretOffset", {i(2)}, true, emoji, {3, 3}, u""},
+        {"selection", u"ABC", {0, 0}, u"", kText, "SetSelection", {i(0), i(1), i(3)}, true, u"ABC", {1, 3},
+            u""},
+        {"selection backwards", u"ABC", {0, 0}, u"", kText, "SetSelection", {i(0), i(3), i(1)}, true, u"ABC",
+            {1, 3}, u""},
+        {"selection to the end", u"ABC", {0, 0}, u"", kText, "SetSelection", {i(0), i(1), i(-1)}, true,
+            u"ABC", {1, 3}, u""},
+        {"selection added", u"ABC", {0, 0}, u"", kText, "AddSelection", {i(0), i(2)}, true, u"ABC", {0, 2},
+            u""},
+        {"a second selection", u"ABC", {1, 2}, u"", kText, "AddSelection", {i(0), i(2)}, false, u"ABC",
+            {1, 2}, u""},
+        {"selection removed", u"ABC", {0, 2}, u"", kText, "RemoveSelection", {i(0)}, true, u"ABC", {2, 2},
+            u""},
+        {"insert", u"ABC", {0, 0}, u"", kEditable, "InsertText", {i(1), s("xy"), i(-1)}, true, u"AxyBC",
+            {3, 3}, u""},
+        {"insert of a length", u"ABC", {0, 0}, u"", kEditable, "InsertText", {i(1), s("xyz"), i(2)}, true,
+            u"AxyBC", {3, 3}, u""},
+        {"insert cut inside a character", u"ABC", {0, 0}, u"", kEditable, "InsertText", {i(3), s("жё"), i(3)},
+            true, u"ABCж", {4, 4}, u""},
+        {"insert after a pair", emoji, {0, 0}, u"", kEditable, "InsertText", {i(2), s("-"), i(1)}, true,
+            u"a\U0001F600-b", {4, 4}, u""},
+        {"delete", u"ABC", {0, 0}, u"", kEditable, "DeleteText", {i(0), i(2)}, true, u"C", {0, 0}, u""},
+        {"delete to the end", u"ABC", {0, 0}, u"", kEditable, "DeleteText", {i(1), i(-1)}, true, u"A", {1, 1},
+            u""},
+        {"delete a pair", emoji, {0, 0}, u"", kEditable, "DeleteText", {i(1), i(2)}, true, u"ab", {1, 1},
+            u""},
+        {"cut", u"ABC", {0, 0}, u"", kEditable, "CutText", {i(1), i(3)}, true, u"A", {1, 1}, u"BC"},
+        {"copy", u"ABC", {3, 3}, u"", kEditable, "CopyText", {i(0), i(2)}, true, u"ABC", {3, 3}, u"AB"},
+        {"paste", u"ABC", {0, 0}, u"QR", kEditable, "PasteText", {i(1)}, true, u"AQRBC", {3, 3}, u"QR"},
+    };
+    for (const Case& c : cases) {
+        SetWindowTextW(box, c.text.c_str());
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(c.selection.first), c.selection.second);
+        user::setClipboardText(c.clipboard);
+        user::pumpMessages();
+        Reply r = call(path, c.interface, c.member, c.args);
+        ASSERT_EQ(r.error, "") << c.what << ": " << r.message;
+        if (!r.values.empty()) {
+            EXPECT_EQ(r.values[0].number != 0, c.answer) << c.what;
+        }
+        // Nothing is done inside the call.
+        EXPECT_EQ(test::textOf(box), c.text) << c.what;
+        EXPECT_EQ(user::clipboardText(), c.clipboard) << c.what;
+        user::pumpMessages();
+        EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(std::pair(static_cast<int>(start), static_cast<int>(end)), c.selectionAfter) << c.what;
+        EXPECT_EQ(user::clipboardText(), c.clipboardAfter) << c.what;
+    }
 }
 
 TEST_F(DispatcherTest, EventsGoOutOnlyWhereAClientListensForThem)

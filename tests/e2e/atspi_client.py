@@ -217,6 +217,15 @@ def main():
     if not boxes[0].queryEditableText().setTextContents("J"):
         fail("the left key box refused its text")
     wait_for("the left key box to read J", lambda: text_of(boxes[0]) == "J")
+    # An edit of a range, as the keyboard makes it: K put before the S of the down key box, then the S
+    # deleted. The binding stays S until Вниз is pressed.
+    down = boxes[1].queryEditableText()
+    if not down.insertText(0, "K", 1):
+        fail("the down key box refused an insertion")
+    wait_for("the down key box to read KS", lambda: text_of(boxes[1]) == "KS")
+    if not down.deleteText(1, 2):
+        fail("the down key box refused a deletion")
+    wait_for("the down key box to read K", lambda: text_of(boxes[1]) == "K")
     click(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Влево"))
     start = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Начать игру")
     if pyatspi.STATE_IS_DEFAULT not in states(start):

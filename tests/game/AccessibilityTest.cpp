@@ -4,6 +4,8 @@
 
 #include "Accessibility.h"
 
+#include "AccessibleIds.h"
+#include "EditControl.h"
 #include "GameFixture.h"
 #include "Utf8.h"
 
@@ -246,8 +248,8 @@ TEST_F(AccessibilityTest, TheMainWindowIsAFrameWithItsMenuBarMenusAndItemsNamedB
     EXPECT_EQ(node(frame).role, AccessibleRole::Frame);
     EXPECT_EQ(node(frame).name, u"Brantor");
     for (AccessibleState s : {AccessibleState::Active, AccessibleState::Showing, AccessibleState::Visible,
-             AccessibleState::Enabled, AccessibleState::Sensitive, AccessibleState::Focused,
-             AccessibleState::Resizable})
+             AccessibleState::Enabled, AccessibleState::Sensitive, AccessibleState::Focusable,
+             AccessibleState::Focused, AccessibleState::Resizable})
         EXPECT_TRUE(has(frame, s)) << static_cast<int>(s);
     EXPECT_FALSE(has(frame, AccessibleState::Modal));
     EXPECT_EQ(tree().focused(), frame);
@@ -318,6 +320,76 @@ TEST_F(AccessibilityTest, AMenuOpenedWithThePointerShowsItsItemsAndFocusesTheSel
     EXPECT_FALSE(has(newGame, AccessibleState::Showing));
     EXPECT_EQ(tree().focused(), find(AccessibleRole::Frame, u"Brantor"));
     EXPECT_TRUE(has(file, AccessibleState::Showing));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
+// A key box's context menu is not under the menu bar: it is an object of its own beside the windows
+// while it is open, its items as the box made them, and a client chooses one as the mouse does.
+TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClientChooses)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    AccessibleId frame = find(AccessibleRole::Frame, u"Brantor");
+    AccessibleId box = user::accessibleIdOfWindow(control(IDC_LEFT_KEY));
+    AccessibleId popup = 0;
+    std::vector<AccessibleId> items;
+    whileWaiting({
+        [&] {
+            const std::vector<AccessibleId>& top = tree().application().children;
+            ASSERT_EQ(top.size(), 2u);
+            EXPECT_EQ(top[0], frame);
+            popup = top[1];
+            EXPECT_EQ(node(popup).role, AccessibleRole::PopupMenu);
+            EXPECT_TRUE(has(popup, AccessibleState::Showing));
+            EXPECT_TRUE(sawEvent(Kind::ChildAdded, user::kAccessibleApplication));
+            // "A" with the caret before it, nothing selected, nothing to paste.
+            struct Item {
+                std::u16string name;
+                AccessibleRole role;
+                bool sensitive;
+            };
+            const Item expected[] = {{u"Отменить", AccessibleRole::MenuItem, false},
+                {u"", AccessibleRole::Separator, true}, {u"Вырезать", AccessibleRole::MenuItem, false},
+                {u"Копировать", AccessibleRole::MenuItem, false},
+                {u"Вставить", AccessibleRole::MenuItem, false}, {u"Удалить", AccessibleRole::MenuItem, false},
+                {u"", AccessibleRole::Separator, true}, {u"Выделить все", AccessibleRole::MenuItem, true}};
+            items = node(popup).children;
+            ASSERT_EQ(items.size(), std::size(expected));
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(node(items[i]).name, expected[i].name) << i;
+                EXPECT_EQ(node(items[i]).role, expected[i].role) << i;
+                EXPECT_EQ(has(items[i], AccessibleState::Sensitive), expected[i].sensitive) << i;
+                EXPECT_TRUE(has(items[i], AccessibleState::Showing)) << i;
+                EXPECT_FALSE(gdi::isEmpty(node(items[i]).bounds)) << i;
+            }
+            // Nothing is selected yet: the focus is still the box's.
+            EXPECT_EQ(tree().focused(), box);
+            m_display.keyDown(VK_DOWN);
+            m_display.keyUp(VK_DOWN);
+        },
+        [&] {
+            AccessibleId selected = tree().focused();
+            EXPECT_EQ(node(selected).parent, popup);
+            EXPECT_TRUE(has(selected, AccessibleState::Selected));
+            EXPECT_TRUE(sawEvent(Kind::Focus, selected));
+            // A grayed item refuses; the sensitive one is chosen.
+            EXPECT_FALSE(user::doAccessibleAction(items[2], 0));
+            EXPECT_TRUE(user::doAccessibleAction(items[7], 0));
+        },
+    });
+    POINT p = centreOf(IDC_LEFT_KEY);
+    POINT origin = user::clientOriginOnSurface(*mainWindow());
+    display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
+    m_display.pointerDown(at, display::MouseButton::Right);
+    m_display.pointerUp(at, display::MouseButton::Right);
+    user::pumpMessages();
+    EXPECT_TRUE(m_steps.empty());
+    // "Выделить все" ran, and the menu went with its items.
+    EXPECT_EQ(SendMessageW(control(IDC_LEFT_KEY), EM_GETSEL, 0, 0), MAKELPARAM(0, 1));
+    EXPECT_EQ(node(box).selectionEnd, 1u);
+    EXPECT_EQ(tree().application().children, std::vector<AccessibleId> {frame});
+    EXPECT_TRUE(sawEvent(Kind::WindowDestroyed, popup));
+    EXPECT_FALSE(tree().find(items[7]));
+    EXPECT_EQ(tree().focused(), box);
     EXPECT_EQ(m_client.staleness(), "");
 }
 
