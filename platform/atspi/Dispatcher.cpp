@@ -127,7 +127,7 @@ std::optional<std::pair<std::size_t, std::size_t>> unitRange(
 bool edit(const AccessibleNode& node, EditKind kind, std::optional<std::pair<std::size_t, std::size_t>> range,
     std::u16string text = {})
 {
-    if (!range || !isEditable(node))
+    if (!range)
         return false;
     user::AccessibleTextEdit e;
     e.kind = kind;

@@ -20,7 +20,7 @@ namespace {
 
 enum Request : WPARAM { kChooseMenu = 1, kEditText = 2, kFocus = 3 };
 
-// An edit waiting for its turn: the whole text set anew, or an edit of a range.
+// An edit waiting for its turn: the whole text set anew (as WM_SETTEXT sets it), or an edit of a range.
 struct PendingEdit {
     bool wholeText = false;
     AccessibleTextEdit edit;
@@ -137,53 +137,39 @@ void chooseMenu(HWND hwnd, AccessibleId id)
         chooseWithoutLoop(hwnd, w->menu, menu, position);
 }
 
-} // namespace
+bool holdsNull(std::u16string_view text)
+{
+    return text.find(u'\0') != std::u16string_view::npos;
+}
 
-bool doAccessibleAction(AccessibleId id, int action)
+// Checks an edit against the box as the client sees it (an entry that takes input now, a range within
+// its text, a result within its limit) and queues it, to be carried out by a posted request.
+bool requestEdit(AccessibleId id, PendingEdit pending)
 {
     const AccessibleNode* node = usable(id);
-    if (!node || action < 0 || action >= node->actionCount)
+    if (!node || node->role != AccessibleRole::Entry || !node->states.has(AccessibleState::Editable))
         return false;
-    HWND hwnd = ownerWindow(*node);
-    switch (node->role) {
-    case AccessibleRole::PushButton:
-        return PostMessageW(hwnd, BM_CLICK, 0, 0) != FALSE;
-    case AccessibleRole::Menu:
-    case AccessibleRole::MenuItem:
-        return PostMessageW(hwnd, kAccessibleRequestMessage, kChooseMenu, static_cast<LPARAM>(id)) != FALSE;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-// The edit box an entry stands for, if it takes edits now, with its limit.
-HWND editableBox(AccessibleId id, const AccessibleNode** node, std::size_t* limit)
-{
-    *node = usable(id);
-    if (!*node || (*node)->role != AccessibleRole::Entry || !(*node)->states.has(AccessibleState::Editable))
-        return nullptr;
     HWND hwnd = windowOfAccessible(id);
-    return editTextOf(hwnd, limit) ? hwnd : nullptr;
-}
-
-bool postEdit(HWND hwnd, AccessibleId id, PendingEdit edit)
-{
+    std::size_t limit = 0;
+    AccessibleTextEdit& e = pending.edit;
+    if (pending.wholeText) {
+        e.start = 0;
+        e.end = node->text.size();
+    }
+    if (!editTextOf(hwnd, &limit) || e.start > e.end || e.end > node->text.size())
+        return false;
+    bool fits = e.kind == AccessibleTextEdit::Kind::Replace
+        ? !holdsNull(e.text) && node->text.size() - (e.end - e.start) + e.text.size() <= limit
+        : e.text.empty();
     std::deque<PendingEdit>& queue = pendingEdits()[hwnd];
-    if (queue.size() < kMaxPendingEdits
+    if (fits && queue.size() < kMaxPendingEdits
         && PostMessageW(hwnd, kAccessibleRequestMessage, kEditText, static_cast<LPARAM>(id))) {
-        queue.push_back(std::move(edit));
+        queue.push_back(std::move(pending));
         return true;
     }
     if (queue.empty())
         pendingEdits().erase(hwnd);
     return false;
-}
-
-bool holdsNull(std::u16string_view text)
-{
-    return text.find(u'\0') != std::u16string_view::npos;
 }
 
 void carryOut(HWND hwnd, const PendingEdit& pending)
@@ -225,35 +211,37 @@ void carryOut(HWND hwnd, const PendingEdit& pending)
 
 } // namespace
 
+bool doAccessibleAction(AccessibleId id, int action)
+{
+    const AccessibleNode* node = usable(id);
+    if (!node || action < 0 || action >= node->actionCount)
+        return false;
+    HWND hwnd = ownerWindow(*node);
+    switch (node->role) {
+    case AccessibleRole::PushButton:
+        return PostMessageW(hwnd, BM_CLICK, 0, 0) != FALSE;
+    case AccessibleRole::Menu:
+    case AccessibleRole::MenuItem:
+        return PostMessageW(hwnd, kAccessibleRequestMessage, kChooseMenu, static_cast<LPARAM>(id)) != FALSE;
+    default:
+        return false;
+    }
+}
+
 bool setAccessibleText(AccessibleId id, std::u16string_view text)
 {
-    const AccessibleNode* node = nullptr;
-    std::size_t limit = 0;
-    HWND hwnd = editableBox(id, &node, &limit);
-    if (!hwnd || text.size() > limit || holdsNull(text))
-        return false;
     PendingEdit pending;
     pending.wholeText = true;
+    pending.edit.kind = AccessibleTextEdit::Kind::Replace;
     pending.edit.text = std::u16string(text);
-    return postEdit(hwnd, id, std::move(pending));
+    return requestEdit(id, std::move(pending));
 }
 
 bool editAccessibleText(AccessibleId id, const AccessibleTextEdit& edit)
 {
-    const AccessibleNode* node = nullptr;
-    std::size_t limit = 0;
-    HWND hwnd = editableBox(id, &node, &limit);
-    if (!hwnd || edit.start > edit.end || edit.end > node->text.size())
-        return false;
-    using Kind = AccessibleTextEdit::Kind;
-    if (edit.kind != Kind::Replace && !edit.text.empty())
-        return false;
-    if (edit.kind == Kind::Replace
-        && (holdsNull(edit.text) || node->text.size() - (edit.end - edit.start) + edit.text.size() > limit))
-        return false;
     PendingEdit pending;
     pending.edit = edit;
-    return postEdit(hwnd, id, std::move(pending));
+    return requestEdit(id, std::move(pending));
 }
 
 bool focusAccessible(AccessibleId id)
