@@ -4,18 +4,18 @@
 // modal outlives its loop, the game's flags form one of its four states, and the tank moves and looks
 // as a player expects (TankWatch.h).
 
-#include "Desktop.h"
 #include "Failure.h"
 #include "FuzzInput.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "LargeBlocks.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
-#include "Menu.h"
 #include "MenuGeometry.h"
 #include "MyApp.h"
 #include "Tank.h"
 #include "TankWatch.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -119,7 +119,7 @@ private:
         ++m_programs;
         m_display = std::make_unique<display::MemoryDisplay>();
         m_display->setStarvationHandler([this] { starved(); });
-        user::initialize(*m_display);
+        test::startWindowSystem(*m_display);
         if (!theApp.InitInstance())
             fail("the program did not start");
         if (CMainWnd* main = mainWnd())
@@ -133,8 +133,8 @@ private:
     {
         if (!user::initialized())
             return;
-        if (!user::desktop().topLevels().empty())
-            fail(std::to_string(user::desktop().topLevels().size()) + " windows outlived the main window");
+        if (!test::topLevelWindows().empty())
+            fail(std::to_string(test::topLevelWindows().size()) + " windows outlived the main window");
         user::shutdown();
         m_display.reset();
     }
@@ -181,9 +181,9 @@ private:
         bool closeBox = m_unwound++ % 2 == 0;
         if (g_trace)
             std::fprintf(stderr, "unwinding with %s\n", closeBox ? "a close box" : "Esc");
-        if (closeBox && !user::desktop().tracker) {
+        if (closeBox && !test::menuLoopRunning()) {
             CWnd* main = AfxGetMainWnd();
-            for (HWND h : user::desktop().topLevels()) {
+            for (HWND h : test::topLevelWindows()) {
                 user::Window* w = user::desktop().find(h);
                 if (w && w->native && (!main || h != main->m_hWnd)) {
                     m_display->close(w->native);
@@ -200,13 +200,13 @@ private:
     {
         if (!user::initialized())
             return;
-        if (user::desktop().tracker)
+        if (test::menuLoopRunning())
             fail("a menu loop is still open after the messages were pumped");
         CWnd* main = AfxGetMainWnd();
         if (!main)
             return;
-        if (user::desktop().topLevels().size() != 1)
-            fail(std::to_string(user::desktop().topLevels().size() - 1)
+        if (test::topLevelWindows().size() != 1)
+            fail(std::to_string(test::topLevelWindows().size() - 1)
                 + " dialogs or boxes outlived their loops");
         if (!IsWindowEnabled(main->m_hWnd))
             fail("the main window stays disabled with nothing modal open");
@@ -244,7 +244,7 @@ private:
             std::fprintf(stderr,
                 "action %zu: flags %d%d%d, tank %s, client %d x %d, %zu windows, menu %s, %zu objects\n",
                 m_actions, n, e, r, tank ? pointText(tank->m_position).c_str() : "none", rc.right, rc.bottom,
-                user::desktop().topLevels().size(), user::desktop().tracker ? "open" : "closed", live);
+                test::topLevelWindows().size(), test::menuLoopRunning() ? "open" : "closed", live);
         }
     }
 

@@ -1,15 +1,14 @@
 #include "TankWatch.h"
 
-#include "Desktop.h"
 #include "Direction.h"
 #include "Failure.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "KeyText.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "ResourceIds.h"
-#include "Resources.h"
 #include "Tank.h"
+#include "WindowQueries.h"
 
 #include <algorithm>
 #include <array>
@@ -53,7 +52,7 @@ const std::array<Picture, 5>& pictures()
         const std::pair<int, int> ids[] = {{DirLeft, IDB_TANK_LEFT}, {DirDown, IDB_TANK_DOWN},
             {DirRight, IDB_TANK_RIGHT}, {DirUp, IDB_TANK_UP}};
         for (auto [direction, id] : ids) {
-            HBITMAP bitmap = gdi::loadBitmap(user::findResource(RT_BITMAP, id));
+            HBITMAP bitmap = gdi::loadBitmap(test::resourceData(RT_BITMAP, id));
             const gdi::Surface* surface = gdi::bitmapSurface(bitmap);
             if (!surface || surface->empty())
                 fail("the tank picture " + std::to_string(id) + " does not load");

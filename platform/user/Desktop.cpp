@@ -1,7 +1,8 @@
 #include "Desktop.h"
 
-#include "Accessibility.h"
-#include "SystemClasses.h"
+#include "Menu.h"
+#include "Queue.h"
+#include "WinEvents.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void Desktop::release(HWND hwnd)
 {
     m_windows.release(hwnd);
     std::erase(m_topLevels, hwnd);
+    std::erase(m_messageOnly, hwnd);
 }
 
 Window* Desktop::topLevelOf(Window& w) const
@@ -65,15 +67,21 @@ void initialize(display::Display& display)
     if (g_desktop)
         shutdown();
     g_desktop = new Desktop(display);
-    registerSystemClasses();
+    openInbox(display);
+    registerMenuClass();
 }
 
 void shutdown()
 {
     if (!g_desktop)
         return;
-    stopAccessibilityBridge();
+    closeInbox();
     // Destroy what is left, owners last, as the platform does when a process ends.
+    while (!g_desktop->messageOnly().empty()) {
+        HWND h = g_desktop->messageOnly().back();
+        if (!DestroyWindow(h))
+            g_desktop->release(h);
+    }
     while (!g_desktop->topLevels().empty()) {
         HWND h = g_desktop->topLevels().back();
         if (!DestroyWindow(h))
@@ -81,7 +89,7 @@ void shutdown()
     }
     delete g_desktop;
     g_desktop = nullptr;
-    resetAccessibleTree();
+    forgetWinEvents();
     clearClasses();
     g_ownedDisplay.reset();
 }
@@ -93,7 +101,6 @@ bool startDisplay(std::string* error)
         return false;
     initialize(*d);
     g_ownedDisplay = std::move(d);
-    startAccessibilityBridge(*g_ownedDisplay);
     return true;
 }
 
@@ -268,21 +275,6 @@ bool isDescendant(HWND ancestor, HWND hwnd)
 void markDirty(Window& topLevel, const gdi::Region& region)
 {
     topLevel.dirty.add(region);
-}
-
-} // namespace user
-
-namespace user {
-
-std::u16string clipboardText()
-{
-    return initialized() ? desktop().display().clipboardText() : std::u16string();
-}
-
-void setClipboardText(std::u16string_view text)
-{
-    if (initialized())
-        desktop().display().setClipboardText(text);
 }
 
 } // namespace user

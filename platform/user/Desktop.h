@@ -38,6 +38,8 @@ public:
     Window& create();
     void release(HWND hwnd);
     const std::vector<HWND>& topLevels() const { return m_topLevels; }
+    // Windows whose parent is HWND_MESSAGE: in no list of windows but this one.
+    std::vector<HWND>& messageOnly() { return m_messageOnly; }
     std::vector<HWND>& topLevelOrder() { return m_topLevels; }
     Window* topLevelOf(Window& w) const;
     Window* byNative(display::WindowId id) const;
@@ -73,19 +75,11 @@ private:
     display::Display& m_display;
     HandleTable<Window, HWND> m_windows;
     std::vector<HWND> m_topLevels; // z-order, topmost first
+    std::vector<HWND> m_messageOnly;
 };
 
-// The process's window system. Initialise it with a display before creating windows; shut it down to
-// destroy every window and start again (tests do).
-void initialize(display::Display& display);
-// Opens the real display and initialises the window system on it; false, with the reason, without one.
-bool startDisplay(std::string* error);
-void shutdown();
-bool initialized();
+// The process's window system (initialize, shutdown and the rest of its start and end are in User.h).
 Desktop& desktop();
-
-// Runs every message that is waiting, paints what is invalid and presents, without waiting for input.
-void pumpMessages();
 
 // Presents the changed parts of every top-level window's surface.
 void presentAll();
@@ -124,13 +118,5 @@ void resizeTopLevel(Window& w, int width, int height);
 // The desktop iconified or restored a top-level window: the window system follows, as ShowWindow
 // would, without asking the desktop again.
 void followDesktop(Window& w, bool minimized);
-
-} // namespace user
-
-namespace user {
-
-// The desktop's clipboard, as text.
-std::u16string clipboardText();
-void setClipboardText(std::u16string_view text);
 
 } // namespace user

@@ -2,7 +2,6 @@
 
 #include "Input.h"
 
-#include "Accessibility.h"
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
@@ -327,7 +326,7 @@ void handleDisplayEvent(const display::Event& e)
             followDesktop(*w, false);
         break;
     case EventType::Wake:
-        serveAccessibilityListener();
+        // Another thread posted a message: the queue takes it as it looks for the next one.
         break;
     case EventType::Quit:
         for (HWND h : d.topLevels()) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <utility>
 
 namespace user {
@@ -125,6 +126,14 @@ LRESULT menuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 1; // the popup's painting covers all of it
     case WM_CLOSE:
         return 0; // a menu goes when its loop ends, not when asked to close
+    case MN_GETHMENU: {
+        MenuTracker* tracker = desktop().tracker;
+        return tracker && tracker->popupWindow() == hwnd ? reinterpret_cast<LRESULT>(tracker->openMenu()) : 0;
+    }
+    case WM_LBUTTONUP:
+        if (MenuTracker* tracker = desktop().tracker; tracker && tracker->popupWindow() == hwnd)
+            tracker->releaseOnPopup({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -185,6 +194,7 @@ void MenuTracker::setBarIndex(int index)
 // the item in lParam.
 void MenuTracker::notifySelection()
 {
+    markSelection();
     HMENU menu = m_popup && m_item >= 0 ? m_popup : m_bar;
     int position = m_popup && m_item >= 0 ? m_item : m_barIndex;
     Menu* m = findMenu(menu);
@@ -199,8 +209,31 @@ void MenuTracker::notifySelection()
     if (m_byMouse)
         flags |= MF_MOUSESELECT;
     WORD which = item.popup ? static_cast<WORD>(position) : static_cast<WORD>(item.id);
+    if (menu == m_bar)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_owner, OBJID_MENU, position + 1);
+    else
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_popupWindow, OBJID_CLIENT, position + 1);
     SendMessageW(
         m_owner, WM_MENUSELECT, MAKEWPARAM(which, static_cast<WORD>(flags)), reinterpret_cast<LPARAM>(menu));
+}
+
+void MenuTracker::markSelection()
+{
+    auto mark = [](std::pair<HMENU, int>& marked, HMENU menu, int index) {
+        if (marked == std::pair {menu, index})
+            return;
+        for (auto [m, i, on] :
+            {std::tuple {marked.first, marked.second, false}, std::tuple {menu, index, true}}) {
+            Menu* found = findMenu(m);
+            if (found && i >= 0 && static_cast<std::size_t>(i) < found->items.size()) {
+                UINT& flags = found->items[static_cast<std::size_t>(i)].flags;
+                flags = on ? (flags | MF_HILITE) : (flags & ~MF_HILITE);
+            }
+        }
+        marked = {menu, index};
+    };
+    mark(m_markedTitle, m_bar, m_barIndex);
+    mark(m_markedItem, m_popup, m_popup ? m_item : -1);
 }
 
 // Where a popup of that size goes: at the point, moved left or up where it would run off the screen,
@@ -263,8 +296,10 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     m_popupWindow = CreateWindowExW(WS_EX_TOPMOST, kMenuClassName, u"", WS_POPUP, m_popupRect.left,
         m_popupRect.top, width, height, top->handle, nullptr, nullptr, nullptr);
     // Shown without activation: the owner stays active and keeps the focus.
-    if (m_popupWindow)
+    if (m_popupWindow) {
         ShowWindow(m_popupWindow, SW_SHOWNA);
+        NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, m_popupWindow, OBJID_CLIENT, CHILDID_SELF);
+    }
 }
 
 void MenuTracker::closePopup()
@@ -273,10 +308,13 @@ void MenuTracker::closePopup()
         return;
     m_popup = nullptr;
     m_item = -1;
+    markSelection();
     // Whatever lay under the popup shows again as it was: its windows do not paint because of it.
     HWND window = std::exchange(m_popupWindow, nullptr);
-    if (window)
+    if (window) {
+        NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPEND, window, OBJID_CLIENT, CHILDID_SELF);
         DestroyWindow(window);
+    }
 }
 
 void MenuTracker::openBarPopup(int index, int select)
@@ -372,16 +410,18 @@ void MenuTracker::choose(int index)
     m_done = true;
 }
 
-void MenuTracker::chooseItem(HMENU menu, int index)
+void MenuTracker::pressTitle(int index)
 {
-    if (Menu* bar = findMenu(m_bar); bar && menu != m_popup) {
-        for (std::size_t i = 0; i < bar->items.size(); ++i) {
-            if (bar->items[i].popup == menu)
-                openBarPopup(static_cast<int>(i), -1);
-        }
-    }
-    if (menu == m_popup)
-        choose(index);
+    if (m_popup && index == m_barIndex)
+        m_done = true;
+    else
+        openBarPopup(index, -1);
+}
+
+void MenuTracker::releaseOnPopup(POINT client)
+{
+    if (m_popupWindow)
+        choose(popupItemAt({client.x + m_popupRect.left, client.y + m_popupRect.top}));
 }
 
 // A mouse event's point on the screen; none when it came to no window of this program.
@@ -519,10 +559,7 @@ void MenuTracker::handleMouse(const display::Event& e)
                 notePress(inPopup ? m_popupWindow : under->handle, e.button, e.time, *at);
         }
         if (title >= 0) {
-            if (m_popup && title == m_barIndex)
-                m_done = true;
-            else
-                openBarPopup(title, -1);
+            pressTitle(title);
         } else if (!inPopup) {
             m_done = true; // a click outside closes the menu and goes no further
         }
@@ -549,6 +586,7 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     } install(this);
 
     desktop().menuKeyPending = 0;
+    NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, m_bar ? OBJID_MENU : OBJID_CLIENT, CHILDID_SELF);
     SendMessageW(m_owner, WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
     SendMessageW(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_bar ? m_bar : popup), 0);
     // A bar's popup opened straight away was opened by a click on its title.
@@ -574,6 +612,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     }
     closePopup();
     setBarIndex(-1);
+    markSelection();
+    NotifyWinEvent(EVENT_SYSTEM_MENUEND, m_owner, m_bar ? OBJID_MENU : OBJID_CLIENT, CHILDID_SELF);
     if (desktop().find(m_owner)) {
         // The menu has closed.
         SendMessageW(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

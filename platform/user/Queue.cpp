@@ -2,18 +2,58 @@
 
 #include "Queue.h"
 
-#include "Accessibility.h"
 #include "Desktop.h"
 #include "Input.h"
 #include "Menu.h"
+#include "WinEvents.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace user {
 
 namespace {
 
 std::u16string g_lastKeyText; // characters of the key-down message most recently removed
+
+// The inbox of messages posted from other threads. While it is open, holding its lock keeps the window
+// system, and the display it wakes, from going away.
+struct Inbox {
+    std::mutex lock;
+    display::Display* display = nullptr;
+    std::thread::id owner;
+    std::vector<MSG> messages;
+};
+
+Inbox& inbox()
+{
+    static Inbox box;
+    return box;
+}
+
+bool onWindowSystemThread()
+{
+    Inbox& box = inbox();
+    std::lock_guard guard(box.lock);
+    return !box.display || box.owner == std::this_thread::get_id();
+}
+
+// A message from another thread goes to the end of the queue now; one for a window that has gone since
+// is dropped, as it would have been refused when it was posted.
+void takeInbox()
+{
+    std::vector<MSG> arrived;
+    {
+        Inbox& box = inbox();
+        std::lock_guard guard(box.lock);
+        arrived.swap(box.messages);
+    }
+    for (const MSG& m : arrived) {
+        if (!m.hwnd || desktop().find(m.hwnd))
+            postMessage(m.hwnd, m.message, m.wParam, m.lParam, desktop().messageTime, {});
+    }
+}
 
 // The first window, top-level windows first and parents before children, that has something to paint.
 HWND findInvalid(HWND h)
@@ -87,6 +127,8 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
 {
     Desktop& d = desktop();
     for (;;) {
+        deliverWinEvents();
+        takeInbox();
         auto it = std::find_if(d.queue.begin(), d.queue.end(),
             [&](const QueuedMessage& q) { return matches(q.msg, hwnd, filterMin, filterMax); });
         if (it != d.queue.end()) {
@@ -119,7 +161,6 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
             }
         }
         presentAll();
-        publishAccessibleChanges();
         if (!wait)
             return false;
         if (!d.queue.empty() || d.quitCode)
@@ -135,6 +176,23 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
 const std::u16string& lastKeyText()
 {
     return g_lastKeyText;
+}
+
+void openInbox(display::Display& display)
+{
+    Inbox& box = inbox();
+    std::lock_guard guard(box.lock);
+    box.display = &display;
+    box.owner = std::this_thread::get_id();
+    box.messages.clear();
+}
+
+void closeInbox()
+{
+    Inbox& box = inbox();
+    std::lock_guard guard(box.lock);
+    box.display = nullptr;
+    box.messages.clear();
 }
 
 void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, std::u16string text)
@@ -272,6 +330,16 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!user::onWindowSystemThread()) {
+        // From another thread the window cannot be looked at now; it is when the message is taken.
+        user::Inbox& box = user::inbox();
+        std::lock_guard guard(box.lock);
+        if (!box.display)
+            return FALSE;
+        box.messages.push_back(MSG {hwnd, message, wParam, lParam, 0, {0, 0}});
+        box.display->wake();
+        return TRUE;
+    }
     if (!user::initialized())
         return FALSE;
     if (hwnd && !desktop().find(hwnd))

@@ -13,7 +13,8 @@ struct WindowClass {
     HINSTANCE instance = nullptr; // the module that registered it; null for the system's
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
-    bool system = false; // the window system's own classes (button, edit, static, dialog)
+    int windowExtra = 0; // bytes of every window of the class, for Get/SetWindowLongPtr
+    bool system = false; // registered by the window system's own module: the system's classes
 };
 
 // The class of that name as the module of the instance sees it: its own class of the name, else the
