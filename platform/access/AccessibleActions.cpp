@@ -52,9 +52,12 @@ bool reachable(HWND hwnd)
     return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
 }
 
+void runRequest(WPARAM request, LPARAM value);
+void forgetPendingRequests();
+
 bool post(Request request, AccessibleId id)
 {
-    return PostMessageW(requestWindow(), kRequestMessage, request, static_cast<LPARAM>(id)) != FALSE;
+    return postRequest(request, static_cast<LPARAM>(id), {&runRequest, &forgetPendingRequests});
 }
 
 const AccessibleNode* usable(AccessibleId id)
@@ -284,6 +287,8 @@ bool focusAccessible(AccessibleId id)
     return post(kFocus, id);
 }
 
+namespace {
+
 void runRequest(WPARAM request, LPARAM value)
 {
     auto id = static_cast<AccessibleId>(value);
@@ -325,5 +330,7 @@ void forgetPendingRequests()
 {
     std::erase_if(pendingEdits(), [](const auto& entry) { return !IsWindow(entry.first); });
 }
+
+} // namespace
 
 } // namespace a11y

@@ -19,6 +19,18 @@ struct Model {
     bool publishPosted = false;
 };
 
+constexpr UINT kRequestMessage = WM_USER + 1;
+constexpr UINT kPublishMessage = WM_USER + 2;
+
+// Those of the requests: they outlive a listener, since what waits may have to be forgotten.
+RequestHandlers g_handlers;
+
+void forgetRequests()
+{
+    if (g_handlers.forget)
+        g_handlers.forget();
+}
+
 Model& model()
 {
     static Model m;
@@ -31,7 +43,8 @@ LRESULT modelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case kRequestMessage:
-        runRequest(wParam, lParam);
+        if (g_handlers.run)
+            g_handlers.run(wParam, lParam);
         return 0;
     case kPublishMessage:
         model().publishPosted = false;
@@ -113,9 +126,10 @@ void detach()
 
 } // namespace
 
-HWND requestWindow()
+bool postRequest(WPARAM request, LPARAM id, RequestHandlers handlers)
 {
-    return model().window;
+    g_handlers = handlers;
+    return PostMessageW(model().window, kRequestMessage, request, id) != FALSE;
 }
 
 AccessibleId accessibleIdOf(HWND hwnd)
@@ -126,7 +140,7 @@ AccessibleId accessibleIdOf(HWND hwnd)
 void setAccessibilityListener(AccessibilityListener* listener)
 {
     detach();
-    forgetPendingRequests();
+    forgetRequests();
     if (!listener || !user::initialized())
         return;
     Model& m = model();
@@ -160,7 +174,7 @@ void publishAccessibleChanges()
     std::erase_if(m.alerts, [](HWND h) { return !IsWindow(h); });
     std::vector<AccessibleEvent> events = compareTrees(m.tree, next);
     m.tree = std::move(next);
-    forgetPendingRequests();
+    forgetRequests();
     if (!events.empty())
         m.listener->accessibleEvents(events);
 }

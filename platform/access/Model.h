@@ -27,14 +27,14 @@ AccessibleTree buildTree(
 // What happened between two trees, in the order a screen reader wants to hear it.
 std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const AccessibleTree& after);
 
-// The model's message-only window: requests from outside are posted to it and run when their turn
-// comes in the message loop.
-HWND requestWindow();
-inline constexpr UINT kRequestMessage = WM_USER + 1;
-inline constexpr UINT kPublishMessage = WM_USER + 2;
-void runRequest(WPARAM request, LPARAM id);
-// Requests for windows that are gone are dropped.
-void forgetPendingRequests();
+// Requests from outside go to the model's message-only window, and run when their turn comes in the
+// message loop: each is handed to the function given with it. The forgetting function is told when the
+// model detaches or starts again, and after each publish, to drop what waits for windows that are gone.
+struct RequestHandlers {
+    void (*run)(WPARAM request, LPARAM id) = nullptr;
+    void (*forget)() = nullptr;
+};
+bool postRequest(WPARAM request, LPARAM id, RequestHandlers handlers);
 
 // Class names are compared as the platform does, without regard to ASCII case.
 bool isClass(HWND hwnd, std::u16string_view name);

@@ -1,7 +1,5 @@
 #include "ControlSupport.h"
 
-#include "Controls.h"
-
 #include <cstring>
 
 namespace controls {
@@ -65,19 +63,6 @@ void setClipboardText(HWND hwnd, std::u16string_view text)
             GlobalFree(data);
     }
     CloseClipboard();
-}
-
-void registerButtonClass();
-void registerEditClass();
-void registerStaticClass();
-void registerDialogClass();
-
-void registerSystemClasses()
-{
-    registerButtonClass();
-    registerEditClass();
-    registerStaticClass();
-    registerDialogClass();
 }
 
 } // namespace controls

@@ -94,7 +94,7 @@ std::size_t GlobalSize(HGLOBAL memory)
 BOOL OpenClipboard(HWND owner)
 {
     user::ClipboardState& c = user::clipboard();
-    if (!user::initialized() || c.open || (owner && !IsWindow(owner)))
+    if (!user::initialized() || c.open || (owner && !user::desktop().find(owner)))
         return FALSE;
     c.open = true;
     c.opener = owner;

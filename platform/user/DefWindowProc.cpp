@@ -3,24 +3,12 @@
 #include "Desktop.h"
 #include "Menu.h"
 #include "MenuTracker.h"
-#include "StockFont.h"
 #include "WindowClass.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace user {
-
-// Controls given no font draw in the System font, the one every context starts with.
-HFONT systemFont()
-{
-    return gdi::defaultFont();
-}
-
-HFONT messageFont()
-{
-    return gdi::messageFont();
-}
 
 namespace {
 

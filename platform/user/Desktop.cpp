@@ -1,10 +1,5 @@
 #include "Desktop.h"
 
-#include "Menu.h"
-#include "Queue.h"
-#include "WinEvents.h"
-#include "WindowClass.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -15,7 +10,6 @@ namespace user {
 namespace {
 
 Desktop* g_desktop = nullptr;
-std::unique_ptr<display::Display> g_ownedDisplay;
 
 } // namespace
 
@@ -62,46 +56,9 @@ Window* Desktop::byNative(display::WindowId id) const
     return nullptr;
 }
 
-void initialize(display::Display& display)
+void installDesktop(Desktop* desktop)
 {
-    if (g_desktop)
-        shutdown();
-    g_desktop = new Desktop(display);
-    openInbox(display);
-    registerMenuClass();
-}
-
-void shutdown()
-{
-    if (!g_desktop)
-        return;
-    closeInbox();
-    // Destroy what is left, owners last, as the platform does when a process ends.
-    while (!g_desktop->messageOnly().empty()) {
-        HWND h = g_desktop->messageOnly().back();
-        if (!DestroyWindow(h))
-            g_desktop->release(h);
-    }
-    while (!g_desktop->topLevels().empty()) {
-        HWND h = g_desktop->topLevels().back();
-        if (!DestroyWindow(h))
-            g_desktop->release(h);
-    }
-    delete g_desktop;
-    g_desktop = nullptr;
-    forgetWinEvents();
-    clearClasses();
-    g_ownedDisplay.reset();
-}
-
-bool startDisplay(std::string* error)
-{
-    std::unique_ptr<display::Display> d = display::createDisplay("sdl", error);
-    if (!d)
-        return false;
-    initialize(*d);
-    g_ownedDisplay = std::move(d);
-    return true;
+    g_desktop = desktop;
 }
 
 bool initialized()

@@ -19,6 +19,16 @@ namespace user {
 
 class MenuTracker;
 
+// What takes the display's input before it becomes messages, while it runs: the menu loop. True if it
+// took the event.
+class InputFilter {
+public:
+    virtual bool handleEvent(const display::Event& event) = 0;
+
+protected:
+    ~InputFilter() = default;
+};
+
 struct QueuedMessage {
     MSG msg {};
     std::u16string text; // characters typed with a key-down, for TranslateMessage
@@ -70,6 +80,7 @@ public:
     HWND lastMouseWindow = nullptr;
 
     MenuTracker* tracker = nullptr;
+    InputFilter* inputFilter = nullptr; // the tracker's, as the input sees it
 
 private:
     display::Display& m_display;
@@ -80,6 +91,7 @@ private:
 
 // The process's window system (initialize, shutdown and the rest of its start and end are in User.h).
 Desktop& desktop();
+void installDesktop(Desktop* desktop); // null: the window system has ended
 
 // Presents the changed parts of every top-level window's surface.
 void presentAll();

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Menu.h"
 #include "MenuTracker.h"
+#include "WindowClass.h"
 
 namespace user {
 

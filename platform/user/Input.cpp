@@ -5,8 +5,7 @@
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
-#include "MenuTracker.h"
-#include "Queue.h"
+#include "Messages.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ void handleKey(const display::Event& e)
         d.capsLock = !d.capsLock;
     if (vk == VK_NUMLOCK && down && !e.repeat)
         d.numLock = !d.numLock;
-    if (d.tracker && d.tracker->handleEvent(e))
+    if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
 
     bool alt = (e.modifiers & display::Mod::Alt) != 0;
@@ -82,7 +81,7 @@ void handleKey(const display::Event& e)
 void handleText(const display::Event& e)
 {
     Desktop& d = desktop();
-    if (d.tracker && d.tracker->handleEvent(e))
+    if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
     // Text belongs to the key that typed it, for TranslateMessage to turn into characters.
     if (!d.queue.empty()) {
@@ -171,7 +170,7 @@ void handleMouse(const display::Event& e)
                                                                  : 4;
         d.keyDown[key] = e.type == display::EventType::MouseDown;
     }
-    if (d.tracker && d.tracker->handleEvent(e))
+    if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
     Window* top = d.byNative(e.window);
     if (!top)
@@ -305,15 +304,15 @@ void handleDisplayEvent(const display::Event& e)
             w->dirty.add(RECT {0, 0, w->surface->width(), w->surface->height()});
         break;
     case EventType::Close:
-        if (d.tracker)
-            d.tracker->handleEvent(e);
+        if (d.inputFilter)
+            d.inputFilter->handleEvent(e);
         if (Window* w = d.byNative(e.window); w && w->enabledFlag())
             postMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0, e.time, {});
         break;
     case EventType::FocusGained:
     case EventType::FocusLost:
-        if (d.tracker)
-            d.tracker->handleEvent(e);
+        if (d.inputFilter)
+            d.inputFilter->handleEvent(e);
         handleFocus(e, e.type == EventType::FocusGained);
         break;
     case EventType::Minimized:

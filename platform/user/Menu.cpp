@@ -339,22 +339,3 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
         user::redrawBarsShowing(menu);
     return previous;
 }
-
-BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect)
-{
-    user::Menu* m = findMenu(menu);
-    if (!m || !rect || position >= m->items.size() || !user::initialized())
-        return FALSE;
-    RECT origin {0, 0, 0, 0};
-    user::Window* w = desktop().find(hwnd);
-    if (w && !w->isChild() && w->menu == menu) {
-        user::layoutMenuBar(*w);
-        GetWindowRect(hwnd, &origin);
-    } else if (user::MenuTracker* tracker = desktop().tracker; tracker && tracker->openMenu() == menu) {
-        GetWindowRect(tracker->popupWindow(), &origin);
-    } else {
-        return FALSE;
-    }
-    *rect = gdi::offset(m->items[position].rect, origin.left, origin.top);
-    return TRUE;
-}

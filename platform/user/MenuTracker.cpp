@@ -6,7 +6,8 @@
 #include "Desktop.h"
 #include "Input.h"
 #include "Menu.h"
-#include "Queue.h"
+#include "MessageLoop.h"
+#include "Messages.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace user {
 
 namespace {
 
-constexpr int kBarItemPadding = 9;
 constexpr int kPopupFrame = 3;
 constexpr int kPopupItemHeight = 22;
 constexpr int kPopupSeparatorHeight = 9;
@@ -26,136 +26,12 @@ constexpr int kPopupTextLeft = 28;
 constexpr int kPopupTextRight = 28;
 constexpr int kPopupMinWidth = 120;
 
-int textWidth(HDC hdc, const std::u16string& text)
-{
-    SIZE size {0, 0};
-    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-}
-
-HDC measuringContext()
-{
-    HDC hdc = CreateCompatibleDC(nullptr);
-    SelectObject(hdc, messageFont());
-    return hdc;
-}
-
 bool chooseable(const MenuItem& item)
 {
     return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
 }
 
-void drawItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT format)
-{
-    COLORREF color = GetSysColor(COLOR_MENUTEXT);
-    if (item.flags & (MF_GRAYED | MF_DISABLED))
-        color = GetSysColor(COLOR_GRAYTEXT);
-    else if (selected)
-        color = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    SetTextColor(hdc, color);
-    SetBkMode(hdc, TRANSPARENT);
-    DrawTextW(
-        hdc, item.text.c_str(), static_cast<int>(item.text.size()), &r, format | DT_SINGLELINE | DT_VCENTER);
-}
-
 } // namespace
-
-void layoutMenuBar(Window& w)
-{
-    Menu* menu = findMenu(w.menu);
-    if (!menu)
-        return;
-    HDC hdc = measuringContext();
-    int x = 0;
-    for (MenuItem& item : menu->items) {
-        int width = textWidth(hdc, item.text) + 2 * kBarItemPadding;
-        item.rect = {x, 0, x + width, menuBarHeight()};
-        x += width;
-    }
-    DeleteDC(hdc);
-}
-
-void drawMenuBar(Window& w, HDC hdc)
-{
-    Menu* menu = findMenu(w.menu);
-    if (!menu)
-        return;
-    layoutMenuBar(w);
-    RECT bar {0, 0, w.rect.right - w.rect.left, menuBarHeight()};
-    FillRect(hdc, &bar, GetSysColorBrush(COLOR_MENUBAR));
-    SelectObject(hdc, messageFont());
-    int selected = -1;
-    if (desktop().tracker)
-        selected = desktop().tracker->barSelection(w.handle);
-    for (std::size_t i = 0; i < menu->items.size(); ++i) {
-        const MenuItem& item = menu->items[i];
-        bool isSelected = static_cast<int>(i) == selected;
-        if (isSelected)
-            FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-        drawItemText(hdc, item, item.rect, isSelected, DT_CENTER);
-    }
-}
-
-int menuBarItemAt(Window& w, POINT p)
-{
-    Menu* menu = findMenu(w.menu);
-    if (!menu)
-        return -1;
-    layoutMenuBar(w);
-    for (std::size_t i = 0; i < menu->items.size(); ++i) {
-        if (gdi::contains(menu->items[i].rect, p))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-namespace {
-
-LRESULT menuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (desktop().tracker && hdc)
-            desktop().tracker->drawPopup(hwnd, hdc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1; // the popup's painting covers all of it
-    case WM_CLOSE:
-        return 0; // a menu goes when its loop ends, not when asked to close
-    case MN_GETHMENU: {
-        MenuTracker* tracker = desktop().tracker;
-        return tracker && tracker->popupWindow() == hwnd ? reinterpret_cast<LRESULT>(tracker->openMenu()) : 0;
-    }
-    case WM_LBUTTONUP:
-        if (MenuTracker* tracker = desktop().tracker; tracker && tracker->popupWindow() == hwnd)
-            tracker->releaseOnPopup({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-}
-
-} // namespace
-
-void registerMenuClass()
-{
-    WindowClass cls;
-    cls.name = kMenuClassName;
-    // The platform saves what lies under a menu and puts it back when the menu goes.
-    cls.style = CS_SAVEBITS;
-    cls.proc = &menuWindowProc;
-    cls.system = true;
-    addClass(cls);
-}
-
-bool isMenuWindow(const Window& w)
-{
-    return w.windowClass && w.windowClass == findClass(kMenuClassName);
-}
 
 MenuTracker::MenuTracker(HWND owner, HMENU bar)
     : m_owner(owner)
@@ -165,11 +41,6 @@ MenuTracker::MenuTracker(HWND owner, HMENU bar)
 MenuTracker::~MenuTracker()
 {
     closePopup();
-}
-
-int MenuTracker::barSelection(HWND hwnd) const
-{
-    return hwnd == m_owner && m_bar ? m_barIndex : -1;
 }
 
 Window* MenuTracker::ownerTopLevel() const
@@ -272,11 +143,11 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     Window* top = ownerTopLevel();
     if (!menu || !top)
         return;
-    HDC hdc = measuringContext();
+    HDC hdc = menuMeasuringContext();
     int width = kPopupMinWidth;
     int height = 2 * kPopupFrame;
     for (const MenuItem& item : menu->items) {
-        width = std::max(width, textWidth(hdc, item.text) + kPopupTextLeft + kPopupTextRight);
+        width = std::max(width, menuTextWidth(hdc, item.text) + kPopupTextLeft + kPopupTextRight);
         height += (item.flags & MF_SEPARATOR) ? kPopupSeparatorHeight : kPopupItemHeight;
     }
     DeleteDC(hdc);
@@ -362,14 +233,8 @@ void MenuTracker::drawPopup(HWND popupWindow, HDC hdc)
             FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
         RECT text {
             item.rect.left + kPopupTextLeft - kPopupFrame, item.rect.top, item.rect.right, item.rect.bottom};
-        drawItemText(hdc, item, text, selected, DT_LEFT);
+        drawMenuItemText(hdc, item, text, selected, DT_LEFT);
     }
-}
-
-void MenuTracker::menuChanged(HMENU menu)
-{
-    if (menu == m_popup && m_popupWindow)
-        InvalidateRect(m_popupWindow, nullptr, FALSE);
 }
 
 void MenuTracker::selectItem(int index)
@@ -577,12 +442,19 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
 {
     struct Install {
         MenuTracker* previous;
+        InputFilter* previousFilter;
         explicit Install(MenuTracker* t)
             : previous(desktop().tracker)
+            , previousFilter(desktop().inputFilter)
         {
             desktop().tracker = t;
+            desktop().inputFilter = t;
         }
-        ~Install() { desktop().tracker = previous; }
+        ~Install()
+        {
+            desktop().tracker = previous;
+            desktop().inputFilter = previousFilter;
+        }
     } install(this);
 
     desktop().menuKeyPending = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Desktop.h"
 #include "Display.h"
 #include "Window.h"
 
@@ -11,7 +12,7 @@ namespace user {
 // The menu loop: while it runs, every input event goes to the open menu. An open popup is a window of
 // its own (of the menu class), owned by the owner's top-level window, never active; points are
 // compared on the screen, whichever window an event came to.
-class MenuTracker {
+class MenuTracker final : public InputFilter {
 public:
     MenuTracker(HWND owner, HMENU bar);
     ~MenuTracker();
@@ -22,12 +23,17 @@ public:
     // in screen coordinates.
     UINT run(int openIndex, POINT popupAt, HMENU popup);
 
-    bool handleEvent(const display::Event& event);
-    int barSelection(HWND hwnd) const;
+    bool handleEvent(const display::Event& event) override;
+    // The title selected on the bar of hwnd, which the loop is for; -1 for another window's.
+    int barSelection(HWND hwnd) const { return hwnd == m_owner && m_bar ? m_barIndex : -1; }
     // Paints the open popup into its window's context.
     void drawPopup(HWND popupWindow, HDC hdc);
     // A menu's items changed: the open popup shows them anew if it is that menu.
-    void menuChanged(HMENU menu);
+    void menuChanged(HMENU menu)
+    {
+        if (menu == m_popup && m_popupWindow)
+            InvalidateRect(m_popupWindow, nullptr, FALSE);
+    }
 
     HWND owner() const { return m_owner; }
     // Null for a popup of its own (TrackPopupMenu), which is then the only menu of the loop.

@@ -2,6 +2,22 @@
 // arithmetic of RECT that controls and programs share.
 
 #include "Desktop.h"
+#include "StockFont.h"
+
+namespace user {
+
+// Controls given no font draw in the System font, the one every context starts with.
+HFONT systemFont()
+{
+    return gdi::defaultFont();
+}
+
+HFONT messageFont()
+{
+    return gdi::messageFont();
+}
+
+} // namespace user
 
 using user::desktop;
 

@@ -1,6 +1,7 @@
 #include "WindowClass.h"
 
 #include "Desktop.h"
+#include "Menu.h"
 
 #include <algorithm>
 #include <deque>
@@ -55,6 +56,11 @@ bool addClass(const WindowClass& cls)
         return false;
     classes().push_back(cls);
     return true;
+}
+
+bool isMenuWindow(const Window& w)
+{
+    return w.windowClass && w.windowClass == findClass(kMenuClassName);
 }
 
 void clearClasses()

@@ -6,6 +6,8 @@
 
 namespace user {
 
+struct Window;
+
 struct WindowClass {
     std::u16string name;
     UINT style = 0;
@@ -21,6 +23,8 @@ struct WindowClass {
 // system's. A null instance finds only the system's classes.
 const WindowClass* findClass(std::u16string_view name, HINSTANCE instance = nullptr);
 bool addClass(const WindowClass& cls);
+// A popup menu's window, of the menu class.
+bool isMenuWindow(const Window& w);
 void clearClasses();
 
 } // namespace user

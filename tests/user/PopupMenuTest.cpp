@@ -9,6 +9,7 @@
 #include "Menu.h"
 #include "MenuGeometry.h"
 #include "PlayerInput.h"
+#include "WindowClass.h"
 #include "WindowSystemFixture.h"
 
 namespace {
