@@ -333,8 +333,8 @@ public:
     // onto it, after Enter there.
     struct Tried {
         std::string click;
-        std::string keys;
-        std::string enter;
+        std::string keys = "not tried";
+        std::string enter = "not tried";
     };
 
     // Tries an item of an open popup as a player would, first by a click, then by Enter once the keys
