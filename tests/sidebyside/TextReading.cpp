@@ -15,6 +15,7 @@ namespace sidebyside {
 
 namespace {
 
+// A piece is enlarged this many times, with this many pixels of white around its text before.
 constexpr int kScale = 4;
 constexpr int kMargin = 6;
 // Below this distance from the row's background a pixel is no ink: the steps of a gradient.
@@ -23,7 +24,9 @@ constexpr int kFaintest = 24;
 constexpr int kLongestStrokeAcross = 24;
 constexpr int kLongestStrokeDown = 14;
 constexpr int kLongestDotted = 12;
+// A row's background is the middle one of the commonest shades of the rows this far around it.
 constexpr int kRowsAround = 6;
+// The parts of one letter are at most this many rows apart (the breve of Й).
 constexpr int kRowsBetweenParts = 2;
 // A band of ink with less than a twentieth of the most ink of a band is the ends of edges, and one whose
 // darkest pixel is less than half as dark as the darkest of all is a shadow: no line of text either.
@@ -69,8 +72,8 @@ void markLines(
     }
 }
 
-// The bands of rows with ink, top to bottom, each with its ink: the lines of text. Rows of one letter
-// are at most a few apart (the breve of Й).
+// The bands of rows with ink, top to bottom, each with its ink and its strongest pixel: the lines of
+// text.
 struct Band {
     int top;
     int bottom;
@@ -152,17 +155,11 @@ bool isCyrillic(char32_t c)
     return c >= 0x400 && c < 0x500;
 }
 
-// What tesseract read on one piece: its words, and how sure it was of the least sure of them (0 to 100;
-// -1 for no words).
-struct Line {
-    std::string text;
-    double leastSure = -1;
-};
-
 // One run of tesseract over the pieces, each read as one line of text.
-std::vector<Line> readWith(const std::vector<display::Image>& pieces, const std::string& languages)
+std::vector<TextReader::Line> readWith(
+    const std::vector<display::Image>& pieces, const std::string& languages)
 {
-    std::vector<Line> lines(pieces.size());
+    std::vector<TextReader::Line> lines(pieces.size());
     char folderName[] = "/tmp/brantor-sidebyside-ocr-XXXXXX";
     if (!mkdtemp(folderName))
         return lines;
@@ -191,7 +188,7 @@ std::vector<Line> readWith(const std::vector<display::Image>& pieces, const std:
         std::size_t page = static_cast<std::size_t>(std::atoi(cells[1].c_str()));
         if (page < 1 || page > lines.size())
             continue;
-        Line& line = lines[page - 1];
+        TextReader::Line& line = lines[page - 1];
         double sure = std::atof(cells[10].c_str());
         line.text += (line.text.empty() ? "" : " ") + cells[11];
         line.leastSure = line.leastSure < 0 ? sure : std::min(line.leastSure, sure);
@@ -442,12 +439,16 @@ std::vector<std::string> TextReader::read(const std::vector<display::Image>& pie
     return readPrepared(prepared);
 }
 
-std::vector<std::string> TextReader::readPrepared(const std::vector<display::Image>& pieces)
+std::vector<std::string> TextReader::readPrepared(const std::vector<display::Image>& prepared)
 {
-    std::vector<std::string> words(pieces.size());
-    std::vector<display::Image> prepared;
-    std::vector<std::vector<std::uint32_t>> keys;
-    std::vector<std::size_t> unread;
+    Pending pending = start(prepared);
+    return finish(pending);
+}
+
+TextReader::Pending TextReader::start(const std::vector<display::Image>& pieces)
+{
+    Pending p;
+    p.m_words.resize(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const display::Image& text = pieces[i];
         if (text.pixels.empty())
@@ -455,51 +456,61 @@ std::vector<std::string> TextReader::readPrepared(const std::vector<display::Ima
         std::vector<std::uint32_t> key = text.pixels;
         key.push_back(static_cast<std::uint32_t>(text.width));
         if (auto known = m_known.find(key); known != m_known.end()) {
-            words[i] = known->second;
+            p.m_words[i] = known->second;
             continue;
         }
-        unread.push_back(i);
-        prepared.push_back(text);
-        keys.push_back(std::move(key));
+        p.m_unread.push_back(i);
+        p.m_prepared.push_back(text);
+        p.m_keys.push_back(std::move(key));
     }
-    if (unread.empty())
-        return words;
-
-    // A line in which a word reads unsure is read again with English tried first: a Latin word in a
-    // Russian line (the game's name) can read as Cyrillic letters otherwise. The surer reading stays.
-    std::vector<Line> lines = readWith(prepared, "rus+eng");
-    ++m_runs;
-    std::vector<display::Image> again;
-    std::vector<std::size_t> which;
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        if (lines[k].leastSure < kSure) {
-            again.push_back(prepared[k]);
-            which.push_back(k);
+    if (p.m_unread.empty())
+        return p;
+    // Read on a thread of its own, so that the test goes on meanwhile. A line in which a word reads
+    // unsure is read again with English tried first: a Latin word in a Russian line (the game's name)
+    // can read as Cyrillic letters otherwise. The surer reading stays.
+    p.m_lines = std::async(std::launch::async, [prepared = p.m_prepared] {
+        Pending::Lines result {readWith(prepared, "rus+eng"), 1};
+        std::vector<display::Image> again;
+        std::vector<std::size_t> which;
+        for (std::size_t k = 0; k < result.lines.size(); ++k)
+            if (result.lines[k].leastSure < kSure) {
+                again.push_back(prepared[k]);
+                which.push_back(k);
+            }
+        if (!again.empty()) {
+            std::vector<TextReader::Line> second = readWith(again, "eng+rus");
+            ++result.runs;
+            for (std::size_t k = 0; k < which.size(); ++k)
+                if (second[k].leastSure > result.lines[which[k]].leastSure)
+                    result.lines[which[k]] = second[k];
         }
-    if (!again.empty()) {
-        std::vector<Line> second = readWith(again, "eng+rus");
-        ++m_runs;
-        for (std::size_t k = 0; k < which.size(); ++k)
-            if (second[k].leastSure > lines[which[k]].leastSure)
-                lines[which[k]] = second[k];
-    }
-    m_pieces += static_cast<int>(prepared.size());
+        return result;
+    });
+    return p;
+}
 
+std::vector<std::string> TextReader::finish(Pending& p)
+{
+    if (!p.m_lines.valid())
+        return p.m_words;
+    Pending::Lines read = p.m_lines.get();
+    m_runs += read.runs;
+    m_pieces += static_cast<int>(p.m_prepared.size());
     const char* keep = std::getenv("SIDEBYSIDE_READINGS");
-    for (std::size_t k = 0; k < prepared.size(); ++k) {
-        words[unread[k]] = inOneScript(lines[k].text);
-        m_known[keys[k]] = words[unread[k]];
+    for (std::size_t k = 0; k < p.m_prepared.size(); ++k) {
+        std::string& words = p.m_words[p.m_unread[k]];
+        words = inOneScript(read.lines[k].text);
+        m_known[p.m_keys[k]] = words;
         if (keep) {
             // What was read, beside what it was read from, for a reading to be looked at.
             std::filesystem::create_directories(keep);
-            std::string name
-                = std::to_string(m_pieces - static_cast<int>(prepared.size()) + static_cast<int>(k));
-            display::writePng(std::string(keep) + "/" + name + ".png", prepared[k]);
+            std::string name = std::to_string(++m_kept);
+            display::writePng(std::string(keep) + "/" + name + ".png", p.m_prepared[k]);
             std::ofstream(std::string(keep) + "/readings.txt", std::ios::app)
-                << name << " " << words[unread[k]] << " (" << lines[k].leastSure << ")\n";
+                << name << " " << words << " (" << read.lines[k].leastSure << ")\n";
         }
     }
-    return words;
+    return p.m_words;
 }
 
 } // namespace sidebyside
