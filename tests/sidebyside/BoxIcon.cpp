@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace sidebyside {
@@ -76,7 +77,7 @@ std::string colourOf(const display::Image& img, const std::vector<int>& body)
     r /= n;
     g /= n;
     b /= n;
-    double hue = std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b) * 180 / M_PI;
+    double hue = std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b) * 180 / std::numbers::pi;
     if (hue < 0)
         hue += 360;
     if (hue >= 180 && hue < 260)

@@ -231,19 +231,27 @@ public:
         return last;
     }
     display::Image windowPicture() const { return crop(screenshot(), m_window); }
-    // A window of the program alone (a box's client area), on a screenshot of this side.
-    display::Image windowArea(const display::Image& screen, const std::string& window) const
+    // Where a window of the program is, by its title, and the desktop's frame around it; all zero for
+    // no such window. Looked up once for all that is read off the window.
+    struct Placement {
+        Geometry window;
+        Geometry frame;
+    };
+    Placement placementOf(const std::string& title) const
     {
         use();
-        return crop(screen, geometry(window));
+        std::string id = windowTitled(title);
+        return id.empty() ? Placement {} : Placement {geometry(id), geometry(frameOf(id))};
     }
-    // The title bar the desktop draws above a window, from the frame's edge to the window.
-    display::Image titleBar(const display::Image& screen, const std::string& window) const
+    // The window alone (a box's client area), on a screenshot of this side.
+    static display::Image windowArea(const display::Image& screen, const Placement& at)
     {
-        use();
-        Geometry frame = geometry(frameOf(window));
-        Geometry inside = geometry(window);
-        return crop(screen, {frame.x, frame.y, frame.width, inside.y - frame.y});
+        return crop(screen, at.window);
+    }
+    // The title bar the desktop draws above the window, from the frame's edge to the window.
+    static display::Image titleBar(const display::Image& screen, const Placement& at)
+    {
+        return crop(screen, {at.frame.x, at.frame.y, at.frame.width, at.window.y - at.frame.y});
     }
     // The main window's menu bar, above the client edge.
     display::Image menuBar(const display::Image& screen) const
@@ -358,7 +366,7 @@ public:
         auto highlightOn = [&](int wanted) {
             int now = -1;
             waitUntil(
-                [&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; }, 2000ms);
+                [&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; }, 5000ms);
             return now;
         };
         Tried tried;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 namespace sidebyside {
 
@@ -179,6 +180,7 @@ protected:
 
     void TearDown() override
     {
+        judgeReadLater();
         for (Side* side : sides())
             side->kill();
         std::printf("OCR: %d pieces read in %d runs of tesseract\n", s_reader.piecesRead(), s_reader.runs());
@@ -207,8 +209,10 @@ protected:
         judge(observation, {look(*s_standIn), look(*s_wine)}, expected);
     }
 
-    void judge(
-        const std::string& observation, const std::array<std::string, 2>& seen, const std::string& expected)
+    // Judges what the two sides show. A failure keeps both screens: those given (what an observation
+    // read before it was judged), or the screens now.
+    void judge(const std::string& observation, const std::array<std::string, 2>& seen,
+        const std::string& expected, const std::array<display::Image, 2>* screens = nullptr)
     {
         if (std::getenv("SIDEBYSIDE_DEBUG"))
             std::printf("%s: [%s] [%s]\n", observation.c_str(), seen[0].c_str(), seen[1].c_str());
@@ -219,8 +223,9 @@ protected:
                     allowed(observation, seen[0], seen[1])->reason);
             return;
         }
-        std::string standIn = saveForLater(s_standIn->screenshot(), pictureName("stand-in"));
-        std::string wine = saveForLater(s_wine->screenshot(), pictureName("wine"));
+        std::string standIn
+            = saveForLater(screens ? (*screens)[0] : s_standIn->screenshot(), pictureName("stand-in"));
+        std::string wine = saveForLater(screens ? (*screens)[1] : s_wine->screenshot(), pictureName("wine"));
         ADD_FAILURE() << observation << " differs"
                       << (expected.empty() ? "" : " from the expected \"" + expected + "\"")
                       << ":\n  the stand-in: " << seen[0] << "\n  Wine:         " << seen[1]
@@ -253,36 +258,51 @@ protected:
 
     // Reads the pieces of both sides' screens in one run of the reader and compares what they say; until
     // all pass or the time is up, the screens are looked at and read again, as a window may still be
-    // drawing itself (pieces read before are not read twice).
-    void compareReadings(const std::vector<Reading>& readings, std::chrono::milliseconds limit = 4000ms)
+    // drawing itself (pieces read before are not read twice). The first reading goes on while the test
+    // does what it is given meanwhile, as long as that leaves the screens as they were.
+    void compareReadings(const std::vector<Reading>& readings, const std::function<void()>& meanwhile = {},
+        std::chrono::milliseconds limit = 4000ms)
     {
-        std::vector<std::array<std::string, 2>> seen(readings.size());
-        waitUntil(
-            [&] {
-                std::vector<display::Image> all;
-                std::array<std::vector<std::size_t>, 2> counts;
-                for (std::size_t i = 0; i < 2; ++i) {
-                    display::Image screen = sides()[i]->screenshot();
-                    for (const Reading& r : readings) {
-                        std::vector<display::Image> pieces = r.pieces(*sides()[i], screen);
-                        counts[i].push_back(pieces.size());
-                        all.insert(all.end(), pieces.begin(), pieces.end());
-                    }
+        judgeReadLater();
+        std::array<std::vector<std::size_t>, 2> counts;
+        auto startReading = [&] {
+            std::vector<display::Image> all;
+            for (std::size_t i = 0; i < 2; ++i) {
+                counts[i].clear();
+                display::Image screen = sides()[i]->screenshot();
+                for (const Reading& r : readings) {
+                    std::vector<display::Image> pieces = r.pieces(*sides()[i], screen);
+                    counts[i].push_back(pieces.size());
+                    all.insert(all.end(), pieces.begin(), pieces.end());
                 }
-                std::vector<std::string> read = s_reader.readPrepared(all);
-                auto next = read.begin();
-                for (std::size_t i = 0; i < 2; ++i)
-                    for (std::size_t k = 0; k < readings.size(); ++k) {
-                        auto end = next + static_cast<std::ptrdiff_t>(counts[i][k]);
-                        seen[k][i] = readings[k].words(std::vector<std::string>(next, end));
-                        next = end;
-                    }
-                for (std::size_t k = 0; k < readings.size(); ++k)
-                    if (!passes(readings[k].observation, seen[k], readings[k].expected))
-                        return false;
-                return true;
-            },
-            limit);
+            }
+            return s_reader.start(all);
+        };
+        std::vector<std::array<std::string, 2>> seen(readings.size());
+        auto finishReading = [&](TextReader::Pending& pending) {
+            std::vector<std::string> read = s_reader.finish(pending);
+            auto next = read.begin();
+            for (std::size_t i = 0; i < 2; ++i)
+                for (std::size_t k = 0; k < readings.size(); ++k) {
+                    auto end = next + static_cast<std::ptrdiff_t>(counts[i][k]);
+                    seen[k][i] = readings[k].words(std::vector<std::string>(next, end));
+                    next = end;
+                }
+            for (std::size_t k = 0; k < readings.size(); ++k)
+                if (!passes(readings[k].observation, seen[k], readings[k].expected))
+                    return false;
+            return true;
+        };
+        TextReader::Pending first = startReading();
+        if (meanwhile)
+            meanwhile();
+        if (!finishReading(first))
+            waitUntil(
+                [&] {
+                    TextReader::Pending again = startReading();
+                    return finishReading(again);
+                },
+                limit);
         for (std::size_t k = 0; k < readings.size(); ++k)
             judge(readings[k].observation, seen[k], readings[k].expected);
     }
@@ -297,93 +317,153 @@ protected:
         return out;
     }
 
-    // Opens a popup on both sides and reads its items.
-    std::array<std::optional<Popup>, 2> openBoth(int title, std::array<std::vector<std::string>, 2>& words)
-    {
+    // A popup opened on both sides, and the reading of its items under way.
+    struct OpenPopups {
         std::array<std::optional<Popup>, 2> popups;
+        TextReader::Pending reading;
+
+        // The words of each side's items, once read.
+        std::array<std::vector<std::string>, 2> words()
+        {
+            std::vector<std::string> read = s_reader.finish(reading);
+            std::array<std::vector<std::string>, 2> out;
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < 2; ++i)
+                if (popups[i])
+                    for (std::size_t k = 0; k < popups[i]->items.size(); ++k)
+                        out[i].push_back(read[at++]);
+            return out;
+        }
+    };
+
+    OpenPopups openBoth(int title)
+    {
+        OpenPopups open;
         std::vector<display::Image> pieces;
         for (std::size_t i = 0; i < 2; ++i) {
-            popups[i] = sides()[i]->openMenu(title);
-            if (popups[i])
-                for (const display::Image& item : itemPictures(*popups[i]))
-                    pieces.push_back(item);
+            open.popups[i] = sides()[i]->openMenu(title);
+            if (open.popups[i])
+                for (const display::Image& item : itemPictures(*open.popups[i]))
+                    pieces.push_back(textForReading(item));
         }
-        std::vector<std::string> read = s_reader.read(pieces);
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < 2; ++i)
-            if (popups[i])
-                for (std::size_t k = 0; k < popups[i]->items.size(); ++k)
-                    words[i].push_back(read[at++]);
-        return popups;
+        open.reading = s_reader.start(pieces);
+        return open;
     }
 
     static std::string menuName(int title) { return title == 0 ? "Файл" : "Справка"; }
 
-    void compareMenu(int title, const std::string& expected)
-    {
-        std::array<std::vector<std::string>, 2> words;
-        std::array<std::optional<Popup>, 2> popups = openBoth(title, words);
-        std::array<std::string, 2> seen;
-        for (std::size_t i = 0; i < 2; ++i) {
-            seen[i] = popups[i] ? itemsOf(*popups[i], words[i]) : "no popup";
-            if (popups[i])
-                sides()[i]->closeMenu();
-        }
-        judge("the items of " + menuName(title), seen, expected);
-    }
+    // A grayed item of a popup to try, by its place and its words.
+    struct GrayedItem {
+        int item;
+        std::string name;
+    };
 
-    // Tries a grayed item of a popup on both sides, by a click and by Enter: the menu takes neither as a
-    // choice. That no command ran and no box came shows in what is compared next.
-    void tryGrayedItem(int title, int item, const std::string& name)
+    // Opens a popup on both sides and compares its items' words and states. A grayed item given is then
+    // tried in the open popup, by a click and by Enter: the menu takes neither as a choice. That no
+    // command ran and no box came shows in what is compared next. Without one, the words are judged
+    // once read, while the test goes on.
+    void compareMenu(int title, const std::string& expected, const std::optional<GrayedItem>& grayed = {})
     {
-        std::array<std::vector<std::string>, 2> words;
-        std::array<std::optional<Popup>, 2> popups = openBoth(title, words);
+        judgeReadLater();
+        OpenPopups open = openBoth(title);
+        const std::array<std::optional<Popup>, 2>& popups = open.popups;
+        auto items = [popups](const std::array<std::vector<std::string>, 2>& words) {
+            std::array<std::string, 2> seen;
+            for (std::size_t i = 0; i < 2; ++i)
+                seen[i] = popups[i] ? itemsOf(*popups[i], words[i]) : "no popup";
+            return seen;
+        };
+        std::string observation = "the items of " + menuName(title);
+        if (!grayed) {
+            for (std::size_t i = 0; i < 2; ++i)
+                if (popups[i])
+                    sides()[i]->closeMenu();
+            std::array<display::Image, 2> screens;
+            for (std::size_t i = 0; i < 2; ++i)
+                screens[i] = popups[i] ? popups[i]->shown : display::Image {};
+            m_readLater.push_back({observation, std::move(open), items, expected, std::move(screens)});
+            return;
+        }
+        std::array<std::vector<std::string>, 2> words = open.words();
+        judge(observation, items(words), expected);
         std::array<Side::Tried, 2> tried;
         for (std::size_t i = 0; i < 2; ++i) {
             const std::optional<Popup>& popup = popups[i];
-            if (!popup || item >= static_cast<int>(popup->items.size()))
-                tried[i].click = "no such item";
-            else if (popup->enabled[static_cast<std::size_t>(item)]
-                || words[i][static_cast<std::size_t>(item)] != name)
-                tried[i].click = "not grayed, or not " + name + ": " + itemsOf(*popup, words[i]);
+            if (!popup)
+                continue;
+            auto at = static_cast<std::size_t>(grayed->item);
+            if (at < popup->items.size() && !popup->enabled[at] && words[i][at] == grayed->name)
+                tried[i] = sides()[i]->tryItem(*popup, grayed->item, words[i]);
             else
-                tried[i] = sides()[i]->tryItem(*popup, item, words[i]);
+                tried[i].click = "no grayed " + grayed->name + " there";
             sides()[i]->closeMenu();
         }
-        std::string what = "the grayed " + name + " of " + menuName(title);
+        std::string what = "the grayed " + grayed->name + " of " + menuName(title);
         judge("a click on " + what, {tried[0].click, tried[1].click}, "the menu stays open");
-        judge("the keys onto " + what, {tried[0].keys, tried[1].keys}, "Up: " + name + " shows highlighted");
+        judge("the keys onto " + what, {tried[0].keys, tried[1].keys},
+            "Up: " + grayed->name + " shows highlighted");
         judge("Enter on a grayed item", {tried[0].enter, tried[1].enter}, "the menu stays open");
+    }
+
+    // Observations read while the test went on, judged once their words are there.
+    struct ReadLater {
+        std::string observation;
+        OpenPopups open;
+        std::function<std::array<std::string, 2>(const std::array<std::vector<std::string>, 2>&)> seen;
+        std::string expected;
+        std::array<display::Image, 2> screens;
+    };
+    void judgeReadLater()
+    {
+        for (ReadLater& r : m_readLater)
+            judge(r.observation, r.seen(r.open.words()), r.expected, &r.screens);
+        m_readLater.clear();
+    }
+    std::vector<ReadLater> m_readLater;
+
+    // Where a window is on each side, by its title.
+    static std::map<const Side*, Side::Placement> placementsOf(const std::string& title)
+    {
+        std::map<const Side*, Side::Placement> placed;
+        for (Side* side : sides())
+            placed[side] = side->placementOf(title);
+        return placed;
     }
 
     // The words the desktop draws in a window's caption: the window's title, "nothing", or what it drew
     // of the title.
-    static Reading caption(const std::string& observation, const std::string& window)
+    static Reading caption(const std::string& observation, const std::string& title,
+        const std::map<const Side*, Side::Placement>& placed)
     {
         return {observation,
-            [window](Side& s, const display::Image& screen) {
-                return std::vector {textForReading(captionLabel(s.titleBar(screen, s.windowTitled(window))))};
+            [placed](Side& s, const display::Image& screen) {
+                return std::vector {textForReading(captionLabel(Side::titleBar(screen, placed.at(&s))))};
             },
-            [window](const std::vector<std::string>& read) {
-                return read[0] == window ? read[0] : read[0].empty() ? "nothing" : "part of it: " + read[0];
+            [title](const std::vector<std::string>& read) {
+                return read[0] == title ? read[0] : read[0].empty() ? "nothing" : "part of it: " + read[0];
             },
-            window};
+            title};
     }
 
-    // What a player reads on a box or dialog: its caption, its lines of words, and its icon by its kind.
-    void compareBoxAsDrawn(const std::string& title, const std::string& lines, const std::string& icon)
+    // What a player reads on a box or dialog: its caption, its lines of words, and its icon by its kind;
+    // read while the test does what it is given meanwhile.
+    void compareBoxAsDrawn(const std::string& title, const std::string& lines, const std::string& icon,
+        const std::function<void()>& meanwhile = {})
     {
-        compareReadings({caption(title == "Dialog" ? "a dialog's caption as the desktop draws it"
-                                                   : "a box's caption as the desktop draws it",
-                             title),
-            {"the lines of words in " + title,
-                [title](Side& s, const display::Image& screen) {
-                    return linesForReading(withoutIcon(s.windowArea(screen, s.windowTitled(title))));
-                },
-                [](const std::vector<std::string>& read) { return joined(read, " / "); }, lines}});
+        std::map<const Side*, Side::Placement> placed = placementsOf(title);
+        compareReadings(
+            {caption(title == "Dialog" ? "a dialog's caption as the desktop draws it"
+                                       : "a box's caption as the desktop draws it",
+                 title, placed),
+                {"the lines of words in " + title,
+                    [placed](Side& s, const display::Image& screen) {
+                        return linesForReading(withoutIcon(Side::windowArea(screen, placed.at(&s))));
+                    },
+                    [](const std::vector<std::string>& read) { return joined(read, " / "); }, lines}},
+            meanwhile);
         compare(
             "the icon in " + title,
-            [&](Side& s) { return iconOf(s.windowArea(s.screenshot(), s.windowTitled(title))); }, icon);
+            [&](Side& s) { return iconOf(Side::windowArea(s.screenshot(), placed.at(&s))); }, icon);
     }
 
     // The letters the key boxes show, left, down, right and up, told by each side's own drawing of them.
@@ -486,18 +566,18 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
     const std::string menuInGame = "Новая игра (grayed), Закончить игру (enabled), Выход (enabled)";
     compare(
         "the windows", [](Side& s) { return s.windowList(); }, "Brantor");
-    compareReadings({caption("the main window's caption as the desktop draws it", "Brantor"),
-        {"the menu bar's titles",
-            [](Side& s, const display::Image& screen) {
-                return std::vector {textForReading(s.menuBar(screen))};
-            },
-            [](const std::vector<std::string>& read) { return read[0]; }, "Файл Справка"}});
-    compare("the playfield", playfield, "plain");
-    compareMenu(0, menuAtStart);
+    compareReadings(
+        {caption("the main window's caption as the desktop draws it", "Brantor", placementsOf("Brantor")),
+            {"the menu bar's titles",
+                [](Side& s, const display::Image& screen) {
+                    return std::vector {textForReading(s.menuBar(screen))};
+                },
+                [](const std::vector<std::string>& read) { return read[0]; }, "Файл Справка"}},
+        [&] { compare("the playfield", playfield, "plain"); });
     compareMenu(1, "О проекте (enabled)");
 
-    // A grayed item chooses nothing, clicked or entered: no box, the playfield as it was, the menu too.
-    tryGrayedItem(0, 1, "Закончить игру");
+    // A grayed item chooses nothing, clicked or entered: no box, the playfield as it was.
+    compareMenu(0, menuAtStart, GrayedItem {1, "Закончить игру"});
     compare(
         "the windows after the grayed Закончить игру", [](Side& s) { return s.windowList(); }, "Brantor");
     compare("the playfield after the grayed Закончить игру", playfield, "plain");
@@ -510,15 +590,15 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         "Edit D 420,510-480,540 Edit S 360,510-420,540 Edit W 360,360-420,390")
         << "the panel's controls as the probe reads them under Wine";
     compareReadings({{"the words on the panel's buttons",
-        [](Side& s, const display::Image& screen) {
-            std::vector<display::Image> pieces;
-            for (const Box& b : kPanelButtons)
-                pieces.push_back(textForReading(s.inClient(screen, b)));
-            return pieces;
-        },
-        [](const std::vector<std::string>& read) { return joined(read, " | "); },
-        "Влево | Вниз | Вправо | Вверх | Начать игру"}});
-    compareKeyLetters("the letters the key boxes show", "A S D W");
+                        [](Side& s, const display::Image& screen) {
+                            std::vector<display::Image> pieces;
+                            for (const Box& b : kPanelButtons)
+                                pieces.push_back(textForReading(s.inClient(screen, b)));
+                            return pieces;
+                        },
+                        [](const std::vector<std::string>& read) { return joined(read, " | "); },
+                        "Влево | Вниз | Вправо | Вверх | Начать игру"}},
+        [&] { compareKeyLetters("the letters the key boxes show", "A S D W"); });
     compareMenu(0, "Новая игра (grayed), Закончить игру (grayed), Выход (enabled)");
 
     // S typed into the left key box shows there as the down box shows it; Q then replaces it and is
@@ -545,10 +625,8 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
         << "the panel's controls, hidden by Начать игру, with the key captured, as the probe reads them "
            "under "
            "Wine";
-    compareMenu(0, menuInGame);
-
     // Новая игра, grayed while a game runs, would bring the panel back.
-    tryGrayedItem(0, 0, "Новая игра");
+    compareMenu(0, menuInGame, GrayedItem {0, "Новая игра"});
     compare(
         "the windows after the grayed Новая игра", [](Side& s) { return s.windowList(); }, "Brantor");
     compare("the playfield after the grayed Новая игра", playfield, "tank_up at 340,410");
@@ -569,15 +647,16 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
     compare(
         "the windows with the About dialog", [](Side& s) { return s.windowList(); },
         "Brantor | Dialog (over Brantor)");
-    compareBoxAsDrawn("Dialog", "Автор проекта — команда разработчиков Brantor / OK", "no icon");
-    compareOwnerDisabled("Dialog");
+    compareBoxAsDrawn("Dialog", "Автор проекта — команда разработчиков Brantor / OK", "no icon",
+        [&] { compareOwnerDisabled("Dialog"); });
     both([](Side& s) { s.key("Return"); });
     compare(
         "the windows after ОК", [](Side& s) { return s.windowList(); },
         "Brantor | Пользователь выбрал: (over Brantor)");
-    compareOwnerDisabled("Пользователь выбрал:");
-    compareWords("the answer box", "Пользователь выбрал:");
-    compareBoxAsDrawn("Пользователь выбрал:", "Ok / OK", "information (a blue disc with i)");
+    compareBoxAsDrawn("Пользователь выбрал:", "Ok / OK", "information (a blue disc with i)", [&] {
+        compareOwnerDisabled("Пользователь выбрал:");
+        compareWords("the answer box", "Пользователь выбрал:");
+    });
     both([](Side& s) {
         s.activate(s.windowTitled("Пользователь выбрал:"));
         s.key("Return");
@@ -595,8 +674,8 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
     compare(
         "the windows after Выход", [](Side& s) { return s.windowList(); },
         "Brantor | Благодарим за игру! (over Brantor)");
-    compareWords("the farewell box", "Благодарим за игру!");
-    compareBoxAsDrawn("Благодарим за игру!", "Всего хорошего! / OK", "information (a blue disc with i)");
+    compareBoxAsDrawn("Благодарим за игру!", "Всего хорошего! / OK", "information (a blue disc with i)",
+        [&] { compareWords("the farewell box", "Благодарим за игру!"); });
     both([](Side& s) {
         s.activate(s.windowTitled("Благодарим за игру!"));
         s.key("Return");
