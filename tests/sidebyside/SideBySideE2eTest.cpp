@@ -243,7 +243,7 @@ protected:
     struct Reading {
         std::string observation;
         std::function<std::vector<display::Image>(Side&, const display::Image& screen)> pieces;
-        std::function<std::string(const std::vector<std::string>& read)> words;
+        std::function<std::string(const Side&, const std::vector<std::string>& read)> words;
         std::string expected;
     };
 
@@ -285,7 +285,7 @@ protected:
             for (std::size_t i = 0; i < 2; ++i)
                 for (std::size_t k = 0; k < readings.size(); ++k) {
                     auto end = next + static_cast<std::ptrdiff_t>(counts[i][k]);
-                    seen[k][i] = readings[k].words(std::vector<std::string>(next, end));
+                    seen[k][i] = readings[k].words(*sides()[i], std::vector<std::string>(next, end));
                     next = end;
                 }
             for (std::size_t k = 0; k < readings.size(); ++k)
@@ -439,8 +439,11 @@ protected:
             [placed](Side& s, const display::Image& screen) {
                 return std::vector {textForReading(captionLabel(Side::titleBar(screen, placed.at(&s))))};
             },
-            [title](const std::vector<std::string>& read) {
-                return read[0] == title ? read[0] : read[0].empty() ? "nothing" : "part of it: " + read[0];
+            [title, placed](const Side& s, const std::vector<std::string>& read) {
+                return placed.at(&s).window.width == 0 ? "no window titled " + title
+                    : read[0] == title                 ? read[0]
+                    : read[0].empty()                  ? "nothing"
+                                                       : "part of it: " + read[0];
             },
             title};
     }
@@ -451,15 +454,19 @@ protected:
         const std::function<void()>& meanwhile = {})
     {
         std::map<const Side*, Side::Placement> placed = placementsOf(title);
-        compareReadings(
-            {caption(title == "Dialog" ? "a dialog's caption as the desktop draws it"
-                                       : "a box's caption as the desktop draws it",
-                 title, placed),
-                {"the lines of words in " + title,
-                    [placed](Side& s, const display::Image& screen) {
-                        return linesForReading(withoutIcon(Side::windowArea(screen, placed.at(&s))));
-                    },
-                    [](const std::vector<std::string>& read) { return joined(read, " / "); }, lines}},
+        compareReadings({caption(title == "Dialog" ? "a dialog's caption as the desktop draws it"
+                                                   : "a box's caption as the desktop draws it",
+                             title, placed),
+                            {"the lines of words in " + title,
+                                [placed](Side& s, const display::Image& screen) {
+                                    return linesForReading(
+                                        withoutIcon(Side::windowArea(screen, placed.at(&s))));
+                                },
+                                [title, placed](const Side& s, const std::vector<std::string>& read) {
+                                    return placed.at(&s).window.width == 0 ? "no window titled " + title
+                                                                           : joined(read, " / ");
+                                },
+                                lines}},
             meanwhile);
         compare(
             "the icon in " + title,
@@ -572,7 +579,7 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
                 [](Side& s, const display::Image& screen) {
                     return std::vector {textForReading(s.menuBar(screen))};
                 },
-                [](const std::vector<std::string>& read) { return read[0]; }, "Файл Справка"}},
+                [](const Side&, const std::vector<std::string>& read) { return read[0]; }, "Файл Справка"}},
         [&] { compare("the playfield", playfield, "plain"); });
     compareMenu(1, "О проекте (enabled)");
 
@@ -596,7 +603,7 @@ TEST_F(SideBySideE2eTest, AWholeGameShowsTheSameOnBoth)
                                 pieces.push_back(textForReading(s.inClient(screen, b)));
                             return pieces;
                         },
-                        [](const std::vector<std::string>& read) { return joined(read, " | "); },
+                        [](const Side&, const std::vector<std::string>& read) { return joined(read, " | "); },
                         "Влево | Вниз | Вправо | Вверх | Начать игру"}},
         [&] { compareKeyLetters("the letters the key boxes show", "A S D W"); });
     compareMenu(0, "Новая игра (grayed), Закончить игру (grayed), Выход (enabled)");
