@@ -1,6 +1,6 @@
 #include "DrawnLetters.h"
 
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "Surface.h"
 
 #include <algorithm>
