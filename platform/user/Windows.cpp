@@ -259,7 +259,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     if (messageOnly) {
         w.style &= ~(WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS);
-        visible = false;
+        w.messageOnly = true;
         desktop().messageOnly().push_back(h);
     } else if (w.isChild()) {
         w.parent = parent;
@@ -303,7 +303,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         }
         w.surface = std::make_unique<gdi::Surface>(size.right, size.bottom, 0xFFFFFF);
-        desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
+        desktop().addTopLevel(h);
     }
     user::invalidateNonClient(w);
 
@@ -442,7 +442,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::invalidateNonClient(*w);
         user::invalidateWindow(*w, nullptr, true, true);
-        if (!w->isChild()) {
+        if (!w->isChild() && !w->messageOnly) {
             user::showTopLevelNative(*w, true);
             bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
             if (activate && w->enabledFlag())
@@ -521,7 +521,10 @@ HWND GetParent(HWND hwnd)
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
     if (!w)
         return nullptr;
-    return w->isChild() ? w->parent : w->owner;
+    // A child's parent, or a popup's owner; an overlapped window has none, whatever owns it.
+    if (w->isChild())
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
 HWND GetAncestor(HWND hwnd, UINT relation)
@@ -535,10 +538,11 @@ HWND GetAncestor(HWND hwnd, UINT relation)
     case GA_ROOT:
         return desktop().topLevelOf(*w)->handle;
     case GA_ROOTOWNER: {
-        Window* root = desktop().topLevelOf(*w);
-        while (Window* owner = desktop().find(root->owner))
-            root = owner;
-        return root->handle;
+        // Up the chain GetParent walks: parents, and the owners of popups.
+        HWND root = hwnd;
+        while (HWND up = GetParent(root))
+            root = up;
+        return root;
     }
     default:
         return nullptr;
