@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
+#include "Messages.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -113,6 +114,9 @@ void destroyPhaseTwo(HWND h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)
         desktop().lastMouseWindow = nullptr;
+    // What was posted to it and not yet taken goes with it.
+    std::erase_if(desktop().queue, [h](const QueuedMessage& q) { return q.msg.hwnd == h; });
+    windowDestroyed(h);
     desktop().release(h);
 }
 
@@ -247,6 +251,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     Window& w = desktop().create();
     HWND h = w.handle;
+    user::windowCreated(h);
     w.windowClass = cls;
     w.proc = cls->proc;
     w.extra.resize(static_cast<std::size_t>(cls->windowExtra));
