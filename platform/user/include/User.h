@@ -420,6 +420,8 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 DWORD GetMessageTime();
 
 // The clipboard, holding text: memory from GlobalAlloc given to SetClipboardData becomes the system's.
+// EmptyClipboard makes the window that opened the clipboard its owner, and only the owner may put data
+// on it: a clipboard opened with no window has no owner.
 using HANDLE = void*;
 inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
