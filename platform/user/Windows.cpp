@@ -688,8 +688,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (!w->isChild()) {
         desktop().display().setPosition(w->native, {x, y});
         desktop().display().setSize(w->native, {std::max(width, 0), std::max(height, 0)});
+        RECT old = w->rect;
         w->rect = {x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
-        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
+        // One change, one event: a new size raises it as the window is sized.
+        bool sized
+            = old.right - old.left != std::max(width, 0) || old.bottom - old.top != std::max(height, 0);
+        if (!sized && (old.left != x || old.top != y))
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::resizeTopLevel(*w, width, height);
         return TRUE;
     }
