@@ -177,27 +177,32 @@ TEST_F(WinEventTest, SetWinEventHookTakesTheFlagsAndRangesThePlatformTakes)
         << "no procedure";
 }
 
-// The hook procedure is not called after UnhookWinEvent returns, even for an event already on its way.
+// The hook procedure is not called after UnhookWinEvent returns, even for an event already on its way to
+// it, whichever order the hooks are given an event in.
 TEST_F(WinEventTest, AHookUnhookedInsideAHookHearsNothingMore)
 {
+    WinEventLog killer;
     WinEventLog self;
     WinEventLog victim;
-    WinEventLog killer;
+    bool victimUnhooked = false;
     self.onEvent = [&](const HeardEvent&) { EXPECT_TRUE(self.unhook()); };
-    killer.onEvent = [&](const HeardEvent&) { victim.unhook(); };
+    victim.onEvent = [&](const HeardEvent& e) {
+        EXPECT_FALSE(victimUnhooked) << test::eventName(e.event) << " came after UnhookWinEvent returned";
+    };
+    killer.onEvent = [&](const HeardEvent&) {
+        if (!victimUnhooked)
+            victimUnhooked = victim.unhook();
+    };
     HWINEVENTHOOK victimHook = victim.hook();
     NotifyWinEvent(EVENT_OBJECT_SHOW, m_top, OBJID_WINDOW, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_HIDE, m_top, OBJID_WINDOW, CHILDID_SELF);
     user::pumpMessages();
+    EXPECT_TRUE(victimUnhooked);
     EXPECT_TRUE(heardOnly({{EVENT_OBJECT_SHOW, m_top, OBJID_WINDOW}}, self))
         << "the hook that unhooked itself";
     EXPECT_TRUE(heardOnly(
         {{EVENT_OBJECT_SHOW, m_top, OBJID_WINDOW}, {EVENT_OBJECT_HIDE, m_top, OBJID_WINDOW}}, killer));
-    // Whether the victim was given the first event before the killer depends on the order of the hooks;
-    // it never hears the second.
-    EXPECT_LE(victim.heard().size(), 1u);
-    EXPECT_TRUE(std::none_of(victim.heard().begin(), victim.heard().end(),
-        [](const HeardEvent& e) { return e.event == EVENT_OBJECT_HIDE; }));
+    EXPECT_LE(victim.heard().size(), 1u) << "the first at most, if it was given it before the other hook";
 
     EXPECT_FALSE(UnhookWinEvent(victimHook)) << "unhooked already";
     EXPECT_FALSE(UnhookWinEvent(nullptr));
