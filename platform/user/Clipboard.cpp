@@ -168,6 +168,11 @@ HANDLE GetClipboardData(UINT format)
     std::u16string text = user::desktop().display().clipboardText();
     if (text.empty())
         return nullptr;
+    // What is held still has the desktop's text, as when this program put it there itself: it stays, to be
+    // read until the clipboard is emptied. Text another program put there comes in a copy.
+    if (const user::GlobalBlock* held = user::blocks().find(user::clipboard().held);
+        held && user::textOf(*held) == text)
+        return user::clipboard().held;
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
     std::memcpy(GlobalLock(copy), text.c_str(), (text.size() + 1) * sizeof(char16_t));
     GlobalUnlock(copy);

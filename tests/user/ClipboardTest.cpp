@@ -130,6 +130,7 @@ TEST_F(ClipboardTest, MemoryOnTheClipboardIsTheSystemsAndItsTextTheDesktops)
     EXPECT_EQ(textIn(read), u"Танк");
     EXPECT_GE(GlobalSize(read), 5 * sizeof(char16_t));
     EXPECT_EQ(GetClipboardData(1), nullptr);
+    EXPECT_EQ(textIn(block), u"Танк") << "what was set is still there to read after it is read back";
 
     // Emptied, the clipboard frees what it held.
     ASSERT_TRUE(EmptyClipboard());
