@@ -1,6 +1,7 @@
 // The window system's start on a display and its end, with every window destroyed, as the platform's
 // begins and ends with the process.
 
+#include "Clipboard.h"
 #include "Desktop.h"
 #include "Menu.h"
 #include "Messages.h"
@@ -45,6 +46,7 @@ void shutdown()
     delete &desktop();
     installDesktop(nullptr);
     forgetWinEvents();
+    forgetClipboard();
     clearClasses();
     g_ownedDisplay.reset();
 }
