@@ -2,7 +2,9 @@
 // (FuzzInput.h) that are fed one action at a time, modal loops included, and after every action the
 // things that must always hold are checked: the program answers, drawing objects stay bounded, nothing
 // modal outlives its loop, the game's flags form one of its four states, and the tank moves and looks
-// as a player expects (TankWatch.h).
+// as a player expects (TankWatch.h). With -print_final_stats=1 the run ends with the number of input
+// events the programs took and their rate beside libFuzzer's own figures: inputs differ in length, so
+// the events a second say more of the fuzzer's speed than the executions a second.
 
 #include "Failure.h"
 #include "FuzzInput.h"
@@ -17,9 +19,12 @@
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +47,17 @@ using fuzz::fail;
 
 // BRANTOR_FUZZ_TRACE=1 prints what each check saw, to follow a reproduced input step by step.
 const bool g_trace = std::getenv("BRANTOR_FUZZ_TRACE") != nullptr;
+
+// Counted from the process's start, as libFuzzer counts its executions a second.
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+unsigned long long g_events = 0;
+
+void printEventStats()
+{
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
+    std::fprintf(stderr, "stat::input_events:             %llu\n", g_events);
+    std::fprintf(stderr, "stat::average_events_per_sec:   %.0f\n", seconds > 0 ? g_events / seconds : 0.0);
+}
 
 std::string pointText(CPoint p)
 {
@@ -102,7 +118,7 @@ public:
             }
             if (m_in.done() || m_actions >= kMaxActions)
                 break;
-            nextAction();
+            feed([this] { nextAction(); });
             if (!pump())
                 break;
             check();
@@ -131,6 +147,7 @@ private:
     // The main window is gone: the program has ended, and with it every window it made.
     void endProgram()
     {
+        forgetUntaken();
         if (!user::initialized())
             return;
         if (!test::topLevelWindows().empty())
@@ -141,12 +158,33 @@ private:
 
     void finish()
     {
+        forgetUntaken();
         if (user::initialized()) {
             if (CWnd* main = AfxGetMainWnd())
                 main->DestroyWindow();
             user::shutdown();
         }
         m_display.reset();
+    }
+
+    // Events still queued when a program ends never reached it.
+    void forgetUntaken()
+    {
+        if (!m_display)
+            return;
+        std::size_t left = std::min<std::size_t>(m_display->pendingEvents(), m_fedToProgram);
+        g_events -= left;
+        m_fedToProgram = 0;
+    }
+
+    // Counts what an action or an unwinding step queued: the display only queues what it is given.
+    template <typename Step> void feed(Step step)
+    {
+        std::size_t before = m_display->pendingEvents();
+        step();
+        std::size_t fed = m_display->pendingEvents() - before;
+        m_fedToProgram += fed;
+        g_events += fed;
     }
 
     // False once the program waited for input that was never given: the end of the run.
@@ -169,9 +207,9 @@ private:
             return;
         check();
         while (m_display->pendingEvents() == 0 && !m_in.done() && m_actions < kMaxActions)
-            nextAction();
+            feed([this] { nextAction(); });
         if (m_display->pendingEvents() == 0 && m_unwound < kUnwindLimit)
-            unwindOne();
+            feed([this] { unwindOne(); });
     }
 
     // Leaves whatever is modal: Esc for a menu, the close box for a dialog or a box, Esc again where the
@@ -604,12 +642,22 @@ private:
     std::unique_ptr<display::MemoryDisplay> m_display;
     fuzz::TankWatch m_watch {g_trace};
     std::size_t m_actions = 0;
+    std::size_t m_fedToProgram = 0; // events queued for the running program
     int m_programs = 0;
     int m_unwound = 0;
     bool m_starvedOut = false;
 };
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp((*argv)[i], "-print_final_stats=1") == 0)
+            std::atexit(printEventStats);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
