@@ -16,6 +16,7 @@
 #include "MyApp.h"
 #include "Tank.h"
 #include "TankWatch.h"
+#include "WindowInspection.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 
@@ -222,9 +223,9 @@ private:
         if (closeBox && !test::menuLoopRunning()) {
             CWnd* main = AfxGetMainWnd();
             for (HWND h : test::topLevelWindows()) {
-                user::Window* w = user::desktop().find(h);
-                if (w && w->native && (!main || h != main->m_hWnd)) {
-                    m_display->close(w->native);
+                display::WindowId native = test::nativeWindowOf(h);
+                if (native && (!main || h != main->m_hWnd)) {
+                    m_display->close(native);
                     return;
                 }
             }
@@ -289,8 +290,7 @@ private:
     display::WindowId mainNative() const
     {
         CMainWnd* main = mainWnd();
-        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        return w ? w->native : 0;
+        return main ? test::nativeWindowOf(main->m_hWnd) : 0;
     }
 
     display::WindowId target(std::uint8_t selector) const
@@ -317,10 +317,9 @@ private:
     display::Point clientOrigin() const
     {
         CMainWnd* main = mainWnd();
-        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        if (!w)
+        if (!main)
             return {0, 0};
-        POINT o = user::clientOriginOnSurface(*w);
+        POINT o = test::clientOriginOnSurface(main->m_hWnd);
         return {o.x, o.y};
     }
 
@@ -537,15 +536,13 @@ private:
         unsigned popup = m_in.byte();
         unsigned item = m_in.byte() % 4;
         CMainWnd* main = mainWnd();
-        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        if (!w || !w->native)
+        display::WindowId native = main ? test::nativeWindowOf(main->m_hWnd) : 0;
+        int titles = native ? GetMenuItemCount(GetMenu(main->m_hWnd)) : 0;
+        if (titles <= 0)
             return;
-        user::layoutMenuBar(*w);
-        user::Menu* bar = user::findMenu(w->menu);
-        if (!bar || bar->items.empty())
-            return;
-        RECT title = bar->items[popup % bar->items.size()].rect;
-        display::Point at = m_display->position(w->native);
+        RECT title
+            = test::menuTitleRect(main->m_hWnd, static_cast<int>(popup % static_cast<unsigned>(titles)));
+        display::Point at = m_display->position(native);
         int x = at.x + title.left + 10;
         int y = at.y + test::menu::barItemY(static_cast<int>(item));
         m_display->pointerDown({x, at.y + test::menu::kBarHeight / 2});
