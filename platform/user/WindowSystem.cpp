@@ -2,6 +2,7 @@
 // begins and ends with the process.
 
 #include "Desktop.h"
+#include "KeyboardHooks.h"
 #include "Menu.h"
 #include "Messages.h"
 #include "WinEvents.h"
@@ -45,6 +46,7 @@ void shutdown()
     delete &desktop();
     installDesktop(nullptr);
     forgetWinEvents();
+    forgetKeyboardHooks();
     clearClasses();
     g_ownedDisplay.reset();
 }
