@@ -7,6 +7,7 @@
 #include "Accessibility.h"
 #include "Events.h"
 #include "GameFixture.h"
+#include "Utf8.h"
 #include "WindowQueries.h"
 
 #include <gtest/gtest.h>
@@ -279,9 +280,10 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
     EXPECT_EQ(test::clipboardText(), u"");
 }
 
-// Edits of an entry from the bus, with offsets in characters, carried out once the program runs as
-// the box makes them: what the player sees in the box after each, its selection, and the clipboard.
-TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
+// Edits of an entry from the bus, with offsets in characters, carried out as the box makes them before
+// the answer goes: what the player sees in the box after each, its selection, the clipboard, and what a
+// read right after the answer gives.
+TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemBeforeTheAnswer)
 {
     chooseMenu(0, 0);
     HWND box = control(IDC_LEFT_KEY);
@@ -341,9 +343,11 @@ TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
         if (!r.values.empty()) {
             EXPECT_EQ(r.values[0].number != 0, c.answer) << c.what;
         }
-        // Nothing is done inside the call.
-        EXPECT_EQ(test::textOf(box), c.text) << c.what;
-        EXPECT_EQ(test::clipboardText(), c.clipboard) << c.what;
+        EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
+        Reply read = call(path, kText, "GetText", {i(0), i(-1)});
+        ASSERT_EQ(read.values.size(), 1u) << c.what;
+        EXPECT_EQ(display::fromUtf8(read.values[0].text), c.textAfter)
+            << c.what << ": the read after the answer";
         user::pumpMessages();
         EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
         DWORD start = 0;
