@@ -149,6 +149,21 @@ TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
     EXPECT_EQ(text.values[0].text, "W");
     Reply role = call(button, kAccessible, "GetRole");
     EXPECT_EQ(role.values[0].number, 43); // push button
+    // The up key box is labelled by Вверх, and Вверх is the label for it: one relation each way.
+    std::string up = pathOf(a11y::AccessibleRole::PushButton, u"Вверх");
+    auto relations = [&](const std::string& path) {
+        std::vector<std::pair<std::int64_t, std::string>> out;
+        Reply r = call(path, kAccessible, "GetRelationSet");
+        for (const atspi::Value& relation : r.values.at(0).items)
+            for (const atspi::Value& target : relation.items.at(1).items)
+                out.emplace_back(relation.items.at(0).number, target.items.at(1).text);
+        return out;
+    };
+    constexpr int kLabelFor = 1;
+    constexpr int kLabelledBy = 2;
+    EXPECT_EQ(relations(box), (std::vector<std::pair<std::int64_t, std::string>> {{kLabelledBy, up}}));
+    EXPECT_EQ(relations(up), (std::vector<std::pair<std::int64_t, std::string>> {{kLabelFor, box}}));
+    EXPECT_TRUE(relations(frame).empty());
 }
 
 TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChangeNothing)
