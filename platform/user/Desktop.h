@@ -72,6 +72,8 @@ public:
     bool numLock = false;
     // Alt or F10 pressed with no other key since: its release enters the menu bar.
     UINT menuKeyPending = 0;
+    // The last key a low-level keyboard hook took: the text it typed is dropped with it.
+    bool keyTaken = false;
 
     // The last button press, for double clicks.
     struct Click {

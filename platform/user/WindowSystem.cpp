@@ -3,6 +3,7 @@
 
 #include "Clipboard.h"
 #include "Desktop.h"
+#include "KeyboardHooks.h"
 #include "Menu.h"
 #include "Messages.h"
 #include "WinEvents.h"
@@ -47,6 +48,7 @@ void shutdown()
     installDesktop(nullptr);
     forgetWinEvents();
     forgetClipboard();
+    forgetKeyboardHooks();
     clearClasses();
     g_ownedDisplay.reset();
 }

@@ -438,6 +438,32 @@ HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 
+// The low-level keyboard hook: each key press and release as it comes from the keyboard, before the
+// window system acts on it. A hook answers nonzero to take the key, which then goes no further: not to
+// the hooks after it, nor to any window. Hooks are called newest first, each passing on to the next with
+// CallNextHookEx.
+inline constexpr int WH_KEYBOARD_LL = 13;
+inline constexpr int HC_ACTION = 0;
+inline constexpr DWORD LLKHF_EXTENDED = 0x01;
+inline constexpr DWORD LLKHF_INJECTED = 0x10;
+inline constexpr DWORD LLKHF_ALTDOWN = 0x20;
+inline constexpr DWORD LLKHF_UP = 0x80;
+struct KBDLLHOOKSTRUCT {
+    DWORD vkCode;
+    DWORD scanCode;
+    DWORD flags;
+    DWORD time;
+    std::uintptr_t dwExtraInfo;
+};
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+// wParam: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP; lParam: the KBDLLHOOKSTRUCT.
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+// Only WH_KEYBOARD_LL, for every thread (0).
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
 // Events of the window system for accessibility tools: raised where a change happens, and handed to
 // the hooks out of context, when the hooking thread next asks for a message, in the order they came.
 struct HWINEVENTHOOK__;
