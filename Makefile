@@ -69,8 +69,9 @@ package: deps all
 	cd $(BUILD) && cpack -G DEB
 
 # The whole program under random input with the sanitizers: the seed corpus, then a minute of search
-# from it, as in CI; then half a minute of random calls to the accessibility bridge. New inputs and crash files stay in the build folder. Inputs may grow to 8 KiB,
-# over a thousand key presses, enough for long games; the longest seed would otherwise set the limit.
+# from it, as in CI; then half a minute of random calls to the accessibility bridge. New inputs and
+# crash files stay in the build folder. Inputs may grow to 8 KiB, over a thousand key presses, enough
+# for long games; the longest seed would otherwise set the limit.
 # The search favours inputs that reach rare coverage, and counts as rare the 100 rarest features and
 # those seen only once: by its default, features seen fewer than 255 times, nearly every feature stays
 # rare through a minute of a few thousand inputs, and libFuzzer's scan of that list after each input
