@@ -234,7 +234,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!user::initialized() || !className)
         return nullptr;
     // The module's own class of the name, else the system's.
-    const user::WindowClass* cls = user::findClass(className, instance);
+    const user::WindowClass* cls = user::findClassToCreate(className, instance);
     if (!cls)
         return nullptr;
     // A message-only window has no parent window, is never shown and takes only messages.
