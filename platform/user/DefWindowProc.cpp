@@ -167,7 +167,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ShowWindow(hwnd, SW_RESTORE);
             return 0;
         case SC_KEYMENU:
-            trackMenuBar(hwnd, true, -1);
+            // With a character, the title of the menu bar whose mnemonic it is; without, the bar itself.
+            if (lParam)
+                trackMenuBarByKey(hwnd, static_cast<char16_t>(lParam));
+            else
+                trackMenuBar(hwnd, true, -1);
             return 0;
         case SC_MOUSEMENU:
             trackMenuBar(hwnd, false, static_cast<int>(lParam));
@@ -232,7 +236,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SYSCHAR:
-        // No window of this system has mnemonics.
+        // A character typed with Alt looks for the menu bar's title with that mnemonic, as SC_KEYMENU's
+        // documentation says; the Alt was not pressed alone. Alt with Space is the desktop's window menu.
+        desktop().menuKeyPending = 0;
+        if ((lParam & (1 << 29)) && wParam != u' ')
+            SendMessageW(topLevelHandle(*w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_MOUSEACTIVATE:
         return 1;

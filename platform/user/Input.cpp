@@ -94,9 +94,12 @@ void handleText(const display::Event& e)
     HWND target = d.focus;
     if (!target)
         return;
+    // Text may come without a key (SDL reports no key it cannot name): the characters carry the Alt
+    // state as a key's would.
     bool alt = (e.modifiers & display::Mod::Alt) != 0;
+    LPARAM flags = alt ? static_cast<LPARAM>(1 | (1u << 29)) : 1;
     for (char16_t c : e.text)
-        postMessage(target, alt ? WM_SYSCHAR : WM_CHAR, c, 1, e.time, {});
+        postMessage(target, alt ? WM_SYSCHAR : WM_CHAR, c, flags, e.time, {});
 }
 
 // The windows under a point of a top-level window (window coordinates), front to back: each visible,

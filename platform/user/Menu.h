@@ -42,5 +42,8 @@ void registerMenuClass();
 // Runs the menu loop of a window's menu bar: from the keyboard (first title selected) or the mouse
 // (the title under the point opened).
 void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex);
+// Alt and a character: the title with that mnemonic opens; with none, the owner's answer to WM_MENUCHAR
+// decides, and the menu never shows without one.
+void trackMenuBarByKey(HWND hwnd, char16_t key);
 
 } // namespace user
