@@ -138,8 +138,10 @@ RECT MenuTracker::placePopup(POINT at, SIZE size) const
     if (desktop().display().placesWindows()) {
         display::Rect work = desktop().display().workArea();
         area = {work.x, work.y, work.x + work.width, work.y + work.height};
-    } else if (Window* top = ownerTopLevel()) {
-        GetWindowRect(top->handle, &area);
+    } else if (Window* top = ownerTopLevel(); top && top->surface) {
+        // Inside the owner's surface, over which it is drawn.
+        POINT origin = surfaceOnScreen(*top);
+        area = {origin.x, origin.y, origin.x + top->surface->width(), origin.y + top->surface->height()};
     }
     long long x = at.x;
     long long y = at.y;
@@ -224,10 +226,8 @@ void MenuTracker::openBarPopup(int index, int select)
         setBarIndex(index);
         return;
     }
-    RECT windowRect;
-    GetWindowRect(w->handle, &windowRect);
-    openPopup(
-        title.popup, index, {windowRect.left + title.rect.left, windowRect.top + title.rect.bottom}, select);
+    POINT origin = surfaceOnScreen(*w);
+    openPopup(title.popup, index, {origin.x + title.rect.left, origin.y + title.rect.bottom}, select);
 }
 
 void MenuTracker::drawPopup(HWND popupWindow, HDC hdc)
@@ -318,11 +318,10 @@ std::optional<POINT> MenuTracker::screenPoint(const display::Event& e) const
     Window* w = desktop().byNative(e.window);
     if (!w)
         return std::nullopt;
-    RECT windowRect;
-    GetWindowRect(w->handle, &windowRect);
+    POINT surface = surfaceOnScreen(*w);
     auto pin = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    return POINT {pin(static_cast<long long>(windowRect.left) + e.position.x),
-        pin(static_cast<long long>(windowRect.top) + e.position.y)};
+    return POINT {pin(static_cast<long long>(surface.x) + e.position.x),
+        pin(static_cast<long long>(surface.y) + e.position.y)};
 }
 
 bool MenuTracker::onPopup(POINT screen) const
@@ -346,13 +345,13 @@ int MenuTracker::popupItemAt(POINT screen) const
 int MenuTracker::barTitleAt(POINT screen) const
 {
     Window* top = ownerTopLevel();
-    if (!m_bar || !top || onPopup(screen))
+    if (!m_bar || !top || !top->surface || onPopup(screen))
         return -1;
-    RECT windowRect;
-    GetWindowRect(top->handle, &windowRect);
-    if (!gdi::contains(windowRect, screen))
+    POINT at = surfaceOnScreen(*top);
+    if (!gdi::contains(
+            RECT {at.x, at.y, at.x + top->surface->width(), at.y + top->surface->height()}, screen))
         return -1;
-    return menuBarItemAt(*top, {screen.x - windowRect.left, screen.y - windowRect.top});
+    return menuBarItemAt(*top, {screen.x - at.x, screen.y - at.y});
 }
 
 bool MenuTracker::handleEvent(const display::Event& e)

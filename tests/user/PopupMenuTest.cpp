@@ -148,30 +148,41 @@ TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFr
     // Eight items make a popup 182 pixels high, opening under the bar's title.
     constexpr int kItems = 8;
     const int popupHeight = 2 * test::menu::kFrame + kItems * test::menu::kItemHeight;
+    // The owner's rectangle takes in the desktop's frame, where there is one; its content is inside.
+    constexpr display::Insets kFramed {3, 20, 4, 5};
     struct Case {
         const char* what;
         bool placesWindows;
         int ownerTop, ownerHeight, screenHeight;
         int expectedTop; // on the screen
+        display::Insets frame;
     } cases[] = {
-        {"placed: under the title, past the owner's bottom", true, 10, 150, 1080,
-            10 + test::menu::kBarHeight},
-        {"placed: moved up to stay on the screen", true, 300, 150, 500, 500 - popupHeight},
-        {"over the owner: moved up to stay inside it", false, 10, 200, 1080, 10 + 200 - popupHeight},
+        {"placed: under the title, past the owner's bottom", true, 10, 150, 1080, 10 + test::menu::kBarHeight,
+            {}},
+        {"placed: moved up to stay on the screen", true, 300, 150, 500, 500 - popupHeight, {}},
+        {"over the owner: moved up to stay inside it", false, 10, 200, 1080, 10 + 200 - popupHeight, {}},
+        {"placed, in a frame: under the title", true, 10, 150, 1080, 10 + 20 + test::menu::kBarHeight,
+            kFramed},
+        {"over the owner, in a frame: inside its content", false, 10, 220, 1080, 10 + 220 - 5 - popupHeight,
+            kFramed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_display.setPlacesWindows(c.placesWindows);
+        m_display.setFrame(c.frame);
         m_display.setWorkArea({0, 0, 1920, c.screenHeight});
         HWND owner = createOwner(kItems, 200, c.ownerHeight);
         MoveWindow(owner, 10, c.ownerTop, 200, c.ownerHeight, TRUE);
         user::pumpMessages();
         m_commands.clear();
         RECT open {};
+        std::uint32_t firstRow = 0; // as the owner's window shows it, where the popup is drawn over it
         m_display.setStarvationHandler([&] {
             if (!gdi::isEmpty(open) || !popupWindow())
                 return;
             open = popupRect();
+            if (!c.placesWindows)
+                firstRow = ownerScreen(owner, {open.left + 10, open.top + test::menu::itemY({22}, 0)});
             // The last item, where the player sees it.
             display::Point item {
                 open.left + 40, open.top + test::menu::itemY({22, 22, 22, 22, 22, 22, 22, 22}, kItems - 1)};
@@ -184,12 +195,14 @@ TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFr
         m_display.setStarvationHandler(nullptr);
         EXPECT_EQ(open.top, c.expectedTop);
         EXPECT_EQ(open.bottom - open.top, popupHeight);
-        EXPECT_EQ(open.left, 10) << "under the bar's first title";
+        EXPECT_EQ(open.left, 10 + c.frame.left) << "under the bar's first title";
         if (c.placesWindows && c.screenHeight > 1000) {
             EXPECT_GT(open.bottom, c.ownerTop + c.ownerHeight) << "past the owner's window";
         }
         if (!c.placesWindows) {
-            EXPECT_LE(open.bottom, c.ownerTop + c.ownerHeight) << "inside the owner's window";
+            EXPECT_LE(open.bottom, c.ownerTop + c.ownerHeight - c.frame.bottom)
+                << "inside the owner's content";
+            EXPECT_EQ(firstRow, kMenuFace) << "drawn where it is";
         }
         EXPECT_EQ(m_commands, std::vector<UINT> {kFirstId + kItems - 1}) << "the item clicked is chosen";
         DestroyWindow(owner);
