@@ -238,11 +238,13 @@ public:
             screenshot(), {g.x + m_client.left, g.y + m_client.top, m_client.width(), m_client.height()});
     }
 
-    void clickClient(int x, int y) const
+    // A click, or quick clicks in one go: a double click for two.
+    void clickClient(int x, int y, int clicks = 1) const
     {
         use();
         xdo("mousemove " + std::to_string(m_window.x + m_client.left + x) + " "
-            + std::to_string(m_window.y + m_client.top + y) + " click 1");
+            + std::to_string(m_window.y + m_client.top + y) + " click --repeat " + std::to_string(clicks)
+            + " --delay 100 1");
     }
     void key(const std::string& keys) const
     {
