@@ -1,7 +1,8 @@
 // The game on the project's window system and its Windows build under Wine, each on a desktop of its
 // own (Xvfb under Openbox), played the same way and compared where the window system decides what shows:
-// what a key box shows of the control characters it captured, where the keys go after a click on a panel
-// button, and where the About dialog opens over the main window, the window manager's frames included.
+// what a key box shows of the control characters it captured, where the keys go after a click and a
+// double click on a panel button, what Alt with a letter that is no mnemonic selects, and where the
+// About dialog opens over the main window, the window manager's frames included.
 
 #include "Side.h"
 
@@ -38,6 +39,17 @@ std::string keyBoxShows(const Side& side, Box box)
                 right = std::max(right, x);
             }
     return right < 0 || right - left < 2 ? "nothing" : "a mark";
+}
+
+// Which other key box the down one looks like, but for a caret: each shows its default key.
+std::string downBoxShows(const Side& side)
+{
+    display::Image field = side.field();
+    for (auto [name, box] :
+        {std::pair {"A", kLeftKeyBox}, std::pair {"D", kRightKeyBox}, std::pair {"W", kUpKeyBox}})
+        if (alikeButForACaret(field, kDownKeyBox, box))
+            return name;
+    return "another key";
 }
 
 // The client area once it has stopped changing: two looks a moment apart agree.
@@ -156,15 +168,6 @@ TEST_F(SideBySideWindowsE2eTest, AKeyBoxShowsNothingOfTabAndEnterAndABoxForBacks
 // go to the button, where Space pushes it in.
 TEST_F(SideBySideWindowsE2eTest, AClickOnAPanelButtonLeavesTheKeysWithTheKeyBoxAndADoubleClickTakesThem)
 {
-    // Which other box the down key box looks like, but for a caret: each shows its default key.
-    auto downBoxShows = [](Side& s) {
-        display::Image field = s.field();
-        for (auto [name, box] :
-            {std::pair {"A", kLeftKeyBox}, std::pair {"D", kRightKeyBox}, std::pair {"W", kUpKeyBox}})
-            if (alikeButForACaret(field, kDownKeyBox, box))
-                return std::string(name);
-        return std::string("another key");
-    };
     both([](Side& s) {
         s.choose(0, 0);
         s.clickClient(390, 525);
@@ -208,6 +211,62 @@ TEST_F(SideBySideWindowsE2eTest, AClickOnAPanelButtonLeavesTheKeysWithTheKeyBoxA
         s.use();
         xdo("keyup space");
     });
+}
+
+// Alt with a Cyrillic letter that is the mnemonic of no title (ы, on a Russian layout) selects nothing
+// in the menu bar: the key box still takes the next key, and no title is highlighted. Where no key of
+// the layout has the letter (xdotool types it on a key mapped for the moment), Wine takes the Alt for
+// one pressed alone and enters the menu bar, where the platform's documentation has Alt with a
+// character select what has that mnemonic: that case is left to the stand-in's own tests.
+TEST_F(SideBySideWindowsE2eTest, AltWithACyrillicLetterOfNoMnemonicHighlightsNoTitle)
+{
+    // The layout is in place before the programs read the keyboard: they start again on it.
+    struct Layout {
+        ~Layout()
+        {
+            for (Side* side : sides()) {
+                side->use();
+                std::system("setxkbmap us >/dev/null 2>&1");
+            }
+        }
+    } restore;
+    for (Side* side : sides()) {
+        side->kill();
+        side->use();
+        ASSERT_EQ(std::system("setxkbmap ru >/dev/null 2>&1"), 0);
+        ASSERT_TRUE(side->start(side == s_wine ? 30000ms : 10000ms)) << side->log();
+    }
+    // Keys of the same code on every layout tell where the keys go: Wine takes the letter keys of a
+    // Russian layout for codes of its own.
+    both([](Side& s) {
+        s.choose(0, 0);
+        s.clickClient(390, 525);
+        s.key("Tab");
+    });
+    expectBoth(
+        "the down key box after Tab", [](Side& s) { return keyBoxShows(s, kDownKeyBox); }, "nothing");
+    // The menu bar as it shows with nothing in it highlighted, above the client area.
+    auto menuBar = [](const Side& s) {
+        display::Image window = s.windowPicture();
+        return crop(window, {0, 0, window.width, s.defaultClient.top});
+    };
+    std::array<display::Image, 2> bar;
+    for (std::size_t i = 0; i < 2; ++i)
+        bar[i] = menuBar(*sides()[i]);
+
+    both([](Side& s) {
+        s.key("alt+Cyrillic_yeru");
+        s.key("BackSpace");
+    });
+    expectBoth(
+        "the down key box after Alt+Ы and Backspace", [](Side& s) { return keyBoxShows(s, kDownKeyBox); },
+        "a mark");
+    expectBoth(
+        "the menu bar after Alt+Ы",
+        [&](Side& s) {
+            return menuBar(s).pixels == bar[&s == s_standIn ? 0 : 1].pixels ? "as it was" : "changed";
+        },
+        "as it was");
 }
 
 // The class library centres the About dialog over the main window by their rectangles, which take in
