@@ -6,69 +6,29 @@
 #include "Model.h"
 
 #include <algorithm>
-#include <deque>
-#include <map>
 #include <optional>
 
 namespace a11y {
 
 namespace {
 
-enum Request : WPARAM { kClick = 1, kChooseMenu, kChooseMenuOnceOpen, kEditText, kFocus };
+enum Request : WPARAM { kClick = 1, kChooseMenu, kChooseMenuOnceOpen, kFocus };
 
-// An edit waiting for its turn: the whole text set anew (as WM_SETTEXT sets it), or an edit of a range.
-struct PendingEdit {
-    bool wholeText = false;
-    AccessibleTextEdit edit;
-};
-
-// No more than this many edits wait for one box; a client that sends more is refused until the
-// program has caught up.
-constexpr std::size_t kMaxPendingEdits = 256;
-
-// The edits waiting for each edit box, in the order they were asked for; each posted request carries
-// out the first.
-std::map<HWND, std::deque<PendingEdit>>& pendingEdits()
-{
-    static std::map<HWND, std::deque<PendingEdit>> edits;
-    return edits;
-}
-
-// The window an object belongs to: its own, or for a menu bar and its items the window of the bar, and
-// for the items of a popup of its own the popup's window.
-HWND ownerWindow(const AccessibleNode& node)
-{
-    const AccessibleTree& tree = accessibleTree();
-    const AccessibleNode* n = &node;
-    while (n && !windowOfAccessible(n->id))
-        n = tree.find(n->parent);
-    return n ? windowOfAccessible(n->id) : nullptr;
-}
-
-// Input to a window goes where the mouse could reach: it is shown and enabled, and so is its top-level
-// window (a modal box disables its owner).
-bool reachable(HWND hwnd)
-{
-    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
-}
+// No more than this many requests wait at once; a client that sends more is refused until the program
+// has caught up.
+constexpr std::size_t kMaxWaiting = 256;
+std::size_t g_waiting = 0;
 
 void runRequest(WPARAM request, LPARAM value);
-void forgetPendingRequests();
+void forgetRequests();
 
 bool post(Request request, AccessibleId id)
 {
-    return postRequest(request, static_cast<LPARAM>(id), {&runRequest, &forgetPendingRequests});
-}
-
-const AccessibleNode* usable(AccessibleId id)
-{
-    if (!user::initialized())
-        return nullptr;
-    const AccessibleNode* node = accessibleTree().find(id);
-    if (!node || !node->states.has(AccessibleState::Sensitive))
-        return nullptr;
-    HWND hwnd = ownerWindow(*node);
-    return hwnd && reachable(hwnd) ? node : nullptr;
+    if (g_waiting >= kMaxWaiting
+        || !postRequest(request, static_cast<LPARAM>(id), {&runRequest, &forgetRequests}))
+        return false;
+    ++g_waiting;
+    return true;
 }
 
 // The position of a popup on its window's menu bar; -1 if it is none of the bar's.
@@ -169,81 +129,6 @@ void chooseMenu(HWND hwnd, AccessibleId id, bool onceOpen)
     }
 }
 
-bool holdsNull(std::u16string_view text)
-{
-    return text.find(u'\0') != std::u16string_view::npos;
-}
-
-// Checks an edit against the box as the client sees it (an entry that takes input now, a range within
-// its text, a result within its limit) and queues it, to be carried out by a posted request.
-bool requestEdit(AccessibleId id, PendingEdit pending)
-{
-    const AccessibleNode* node = usable(id);
-    if (!node || node->role != AccessibleRole::Entry || !node->states.has(AccessibleState::Editable))
-        return false;
-    HWND hwnd = windowOfAccessible(id);
-    auto limit = static_cast<std::size_t>(SendMessageW(hwnd, EM_GETLIMITTEXT, 0, 0));
-    AccessibleTextEdit& e = pending.edit;
-    if (pending.wholeText) {
-        e.start = 0;
-        e.end = node->text.size();
-    }
-    if (!isClass(hwnd, u"EDIT") || e.start > e.end || e.end > node->text.size())
-        return false;
-    bool fits = e.kind == AccessibleTextEdit::Kind::Replace
-        ? !holdsNull(e.text) && node->text.size() - (e.end - e.start) + e.text.size() <= limit
-        : e.text.empty();
-    std::deque<PendingEdit>& queue = pendingEdits()[hwnd];
-    if (fits && queue.size() < kMaxPendingEdits && post(kEditText, id)) {
-        queue.push_back(std::move(pending));
-        return true;
-    }
-    if (queue.empty())
-        pendingEdits().erase(hwnd);
-    return false;
-}
-
-void carryOut(HWND hwnd, const PendingEdit& pending)
-{
-    const AccessibleTextEdit& e = pending.edit;
-    if (pending.wholeText) {
-        SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
-        return;
-    }
-    using Kind = AccessibleTextEdit::Kind;
-    if (e.kind == Kind::Copy) {
-        // The range is copied as the box copies a selection, and the selection put back as it was. The
-        // text may have changed since the request: what is in the range now.
-        DWORD start = 0;
-        DWORD end = 0;
-        SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        auto caret = static_cast<DWORD>(SendMessageW(hwnd, EM_GETCARETINDEX, 0, 0));
-        auto length = static_cast<std::size_t>(GetWindowTextLengthW(hwnd));
-        SendMessageW(
-            hwnd, EM_SETSEL, std::min(e.start, length), static_cast<LPARAM>(std::min(e.end, length)));
-        SendMessageW(hwnd, WM_COPY, 0, 0);
-        SendMessageW(hwnd, EM_SETSEL, caret == start ? end : start, static_cast<LPARAM>(caret));
-        return;
-    }
-    SendMessageW(hwnd, EM_SETSEL, e.start, static_cast<LPARAM>(e.end));
-    switch (e.kind) {
-    case Kind::Replace:
-        SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(e.text.c_str()));
-        break;
-    case Kind::Cut:
-        SendMessageW(hwnd, WM_CUT, 0, 0);
-        break;
-    case Kind::Paste:
-        SendMessageW(hwnd, WM_PASTE, 0, 0);
-        break;
-    case Kind::Delete:
-        SendMessageW(hwnd, WM_CLEAR, 0, 0);
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 bool doAccessibleAction(AccessibleId id, int action)
@@ -263,22 +148,6 @@ bool doAccessibleAction(AccessibleId id, int action)
     }
 }
 
-bool setAccessibleText(AccessibleId id, std::u16string_view text)
-{
-    PendingEdit pending;
-    pending.wholeText = true;
-    pending.edit.kind = AccessibleTextEdit::Kind::Replace;
-    pending.edit.text = std::u16string(text);
-    return requestEdit(id, std::move(pending));
-}
-
-bool editAccessibleText(AccessibleId id, const AccessibleTextEdit& edit)
-{
-    PendingEdit pending;
-    pending.edit = edit;
-    return requestEdit(id, std::move(pending));
-}
-
 bool focusAccessible(AccessibleId id)
 {
     const AccessibleNode* node = usable(id);
@@ -291,6 +160,7 @@ namespace {
 
 void runRequest(WPARAM request, LPARAM value)
 {
+    g_waiting -= g_waiting > 0 ? 1 : 0;
     auto id = static_cast<AccessibleId>(value);
     const AccessibleNode* node = accessibleTree().find(id);
     HWND hwnd = node ? ownerWindow(*node) : windowOfAccessible(id);
@@ -305,18 +175,6 @@ void runRequest(WPARAM request, LPARAM value)
         if (hwnd)
             chooseMenu(hwnd, id, request == kChooseMenuOnceOpen);
         break;
-    case kEditText: {
-        auto it = pendingEdits().find(hwnd);
-        if (it == pendingEdits().end())
-            break;
-        PendingEdit pending = std::move(it->second.front());
-        it->second.pop_front();
-        if (it->second.empty())
-            pendingEdits().erase(it);
-        if (reachable(hwnd))
-            carryOut(hwnd, pending);
-        break;
-    }
     case kFocus:
         if (reachable(hwnd))
             SetFocus(hwnd);
@@ -326,9 +184,10 @@ void runRequest(WPARAM request, LPARAM value)
     }
 }
 
-void forgetPendingRequests()
+// The model's window went, and what was posted to it with it.
+void forgetRequests()
 {
-    std::erase_if(pendingEdits(), [](const auto& entry) { return !IsWindow(entry.first); });
+    g_waiting = 0;
 }
 
 } // namespace

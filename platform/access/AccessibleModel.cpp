@@ -132,6 +132,37 @@ bool postRequest(WPARAM request, LPARAM id, RequestHandlers handlers)
     return PostMessageW(model().window, kRequestMessage, request, id) != FALSE;
 }
 
+HWND ownerWindow(const AccessibleNode& node)
+{
+    const AccessibleTree& tree = accessibleTree();
+    const AccessibleNode* n = &node;
+    while (n && !windowOfAccessible(n->id))
+        n = tree.find(n->parent);
+    return n ? windowOfAccessible(n->id) : nullptr;
+}
+
+bool reachable(HWND hwnd)
+{
+    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
+}
+
+const AccessibleNode* usable(AccessibleId id)
+{
+    if (!user::initialized())
+        return nullptr;
+    const AccessibleNode* node = accessibleTree().find(id);
+    if (!node || !node->states.has(AccessibleState::Sensitive))
+        return nullptr;
+    HWND hwnd = ownerWindow(*node);
+    return hwnd && reachable(hwnd) ? node : nullptr;
+}
+
+void noteChanged(HWND hwnd)
+{
+    if (model().listener)
+        noteChange(hwnd, EVENT_OBJECT_VALUECHANGE);
+}
+
 AccessibleId accessibleIdOf(HWND hwnd)
 {
     return accessibleIdOfWindow(hwnd);
@@ -174,7 +205,6 @@ void publishAccessibleChanges()
     std::erase_if(m.alerts, [](HWND h) { return !IsWindow(h); });
     std::vector<AccessibleEvent> events = compareTrees(m.tree, next);
     m.tree = std::move(next);
-    forgetRequests();
     if (!events.empty())
         m.listener->accessibleEvents(events);
 }

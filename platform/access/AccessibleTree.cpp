@@ -258,10 +258,28 @@ private:
         std::vector<HWND> children;
         for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
             children.insert(children.begin(), c);
-        for (HWND c : children)
-            node.children.push_back(addWindow(c, id));
+        AccessibleId previous = 0;
+        for (HWND c : children) {
+            AccessibleId child = addWindow(c, id);
+            node.children.push_back(child);
+            labelByPrevious(previous, child);
+            previous = child;
+        }
         m_tree.m_nodes[id] = std::move(node);
         return id;
+    }
+
+    // A key box on the setup panel is made just after its direction's button, which names it.
+    void labelByPrevious(AccessibleId previous, AccessibleId id)
+    {
+        auto label = m_tree.m_nodes.find(previous);
+        AccessibleNode& node = m_tree.m_nodes[id];
+        if (label == m_tree.m_nodes.end() || node.role != AccessibleRole::Entry || !node.name.empty())
+            return;
+        if (label->second.role != AccessibleRole::Label && label->second.role != AccessibleRole::PushButton)
+            return;
+        node.labelledBy = previous;
+        label->second.labelFor.push_back(id);
     }
 
     AccessibleId addMenuBar(HWND h, AccessibleId parent, bool showing)

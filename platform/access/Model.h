@@ -29,12 +29,24 @@ std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const Ac
 
 // Requests from outside go to the model's message-only window, and run when their turn comes in the
 // message loop: each is handed to the function given with it. The forgetting function is told when the
-// model detaches or starts again, and after each publish, to drop what waits for windows that are gone.
+// model's window goes, and what was posted to it with it.
 struct RequestHandlers {
     void (*run)(WPARAM request, LPARAM id) = nullptr;
     void (*forget)() = nullptr;
 };
 bool postRequest(WPARAM request, LPARAM id, RequestHandlers handlers);
+
+// The window an object belongs to: its own, or for a menu bar and its items the window of the bar, and
+// for the items of a popup of its own the popup's window.
+HWND ownerWindow(const AccessibleNode& node);
+// Input to a window goes where the mouse could reach: it is shown and enabled, and so is its top-level
+// window (a modal box disables its owner).
+bool reachable(HWND hwnd);
+// The object, as the client sees it, if it takes input now.
+const AccessibleNode* usable(AccessibleId id);
+// Something changed the window that the events have not told of yet: it is read again at the next
+// publish.
+void noteChanged(HWND hwnd);
 
 // Class names are compared as the platform does, without regard to ASCII case.
 bool isClass(HWND hwnd, std::u16string_view name);

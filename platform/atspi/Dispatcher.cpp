@@ -366,8 +366,23 @@ Reply Dispatcher::accessible(const AccessibleNode& node, const Call& call)
         }
         return one(integer(index));
     }
-    if (m == "GetRelationSet" && sig.empty())
-        return one(Value::array("(ua(so))"));
+    if (m == "GetRelationSet" && sig.empty()) {
+        // An entry labelled by the control before it, and that control the label for it.
+        constexpr std::uint32_t kLabelFor = 1;
+        constexpr std::uint32_t kLabelledBy = 2;
+        std::vector<Value> relations;
+        auto relation = [&](std::uint32_t type, const std::vector<a11y::AccessibleId>& targets) {
+            std::vector<Value> refs;
+            for (a11y::AccessibleId t : targets)
+                refs.push_back(reference(t));
+            relations.push_back(Value::record({uinteger(type), Value::array("(so)", std::move(refs))}));
+        };
+        if (node.labelledBy)
+            relation(kLabelledBy, {node.labelledBy});
+        if (!node.labelFor.empty())
+            relation(kLabelFor, node.labelFor);
+        return one(Value::array("(ua(so))", std::move(relations)));
+    }
     if (m == "GetRole" && sig.empty())
         return one(uinteger(roleInfo(node.role).number));
     if ((m == "GetRoleName" || m == "GetLocalizedRoleName") && sig.empty())

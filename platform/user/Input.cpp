@@ -4,6 +4,7 @@
 
 #include "Desktop.h"
 #include "Focus.h"
+#include "KeyboardHooks.h"
 #include "Menu.h"
 #include "Messages.h"
 #include "WindowClass.h"
@@ -46,6 +47,11 @@ LPARAM keyParam(const display::Event& e, bool down, bool previouslyDown, bool al
 void handleKey(const display::Event& e)
 {
     Desktop& d = desktop();
+    // A key a hook takes (a screen reader's command) never reaches the window system, nor does the text
+    // it typed.
+    d.keyTaken = keyTakenByHooks(e);
+    if (d.keyTaken)
+        return;
     bool down = e.type == display::EventType::KeyDown;
     UINT vk = e.virtualKey & 0xFF;
     bool previouslyDown = down ? (e.repeat || d.keyDown[vk]) : true;
@@ -81,6 +87,8 @@ void handleKey(const display::Event& e)
 void handleText(const display::Event& e)
 {
     Desktop& d = desktop();
+    if (d.keyTaken)
+        return;
     if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
     // Text belongs to the key that typed it, for TranslateMessage to turn into characters.

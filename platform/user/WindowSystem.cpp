@@ -1,7 +1,9 @@
 // The window system's start on a display and its end, with every window destroyed, as the platform's
 // begins and ends with the process.
 
+#include "Clipboard.h"
 #include "Desktop.h"
+#include "KeyboardHooks.h"
 #include "Menu.h"
 #include "Messages.h"
 #include "WinEvents.h"
@@ -45,6 +47,8 @@ void shutdown()
     delete &desktop();
     installDesktop(nullptr);
     forgetWinEvents();
+    forgetClipboard();
+    forgetKeyboardHooks();
     clearClasses();
     g_ownedDisplay.reset();
 }

@@ -7,6 +7,7 @@
 #include "Accessibility.h"
 #include "Events.h"
 #include "GameFixture.h"
+#include "Utf8.h"
 #include "WindowQueries.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,21 @@ TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
     EXPECT_EQ(text.values[0].text, "W");
     Reply role = call(button, kAccessible, "GetRole");
     EXPECT_EQ(role.values[0].number, 43); // push button
+    // The up key box is labelled by Вверх, and Вверх is the label for it: one relation each way.
+    std::string up = pathOf(a11y::AccessibleRole::PushButton, u"Вверх");
+    auto relations = [&](const std::string& path) {
+        std::vector<std::pair<std::int64_t, std::string>> out;
+        Reply r = call(path, kAccessible, "GetRelationSet");
+        for (const atspi::Value& relation : r.values.at(0).items)
+            for (const atspi::Value& target : relation.items.at(1).items)
+                out.emplace_back(relation.items.at(0).number, target.items.at(1).text);
+        return out;
+    };
+    constexpr int kLabelFor = 1;
+    constexpr int kLabelledBy = 2;
+    EXPECT_EQ(relations(box), (std::vector<std::pair<std::int64_t, std::string>> {{kLabelledBy, up}}));
+    EXPECT_EQ(relations(up), (std::vector<std::pair<std::int64_t, std::string>> {{kLabelFor, box}}));
+    EXPECT_TRUE(relations(frame).empty());
 }
 
 TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChangeNothing)
@@ -279,9 +295,10 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
     EXPECT_EQ(test::clipboardText(), u"");
 }
 
-// Edits of an entry from the bus, with offsets in characters, carried out once the program runs as
-// the box makes them: what the player sees in the box after each, its selection, and the clipboard.
-TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
+// Edits of an entry from the bus, with offsets in characters, carried out as the box makes them before
+// the answer goes: what the player sees in the box after each, its selection, the clipboard, and what a
+// read right after the answer gives.
+TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemBeforeTheAnswer)
 {
     chooseMenu(0, 0);
     HWND box = control(IDC_LEFT_KEY);
@@ -334,16 +351,18 @@ TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
     for (const Case& c : cases) {
         SetWindowTextW(box, c.text.c_str());
         SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(c.selection.first), c.selection.second);
-        test::setClipboardText(c.clipboard);
+        test::setClipboardText(GetAncestor(box, GA_ROOT), c.clipboard);
         user::pumpMessages();
         Reply r = call(path, c.interface, c.member, c.args);
         ASSERT_EQ(r.error, "") << c.what << ": " << r.message;
         if (!r.values.empty()) {
             EXPECT_EQ(r.values[0].number != 0, c.answer) << c.what;
         }
-        // Nothing is done inside the call.
-        EXPECT_EQ(test::textOf(box), c.text) << c.what;
-        EXPECT_EQ(test::clipboardText(), c.clipboard) << c.what;
+        EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
+        Reply read = call(path, kText, "GetText", {i(0), i(-1)});
+        ASSERT_EQ(read.values.size(), 1u) << c.what;
+        EXPECT_EQ(display::fromUtf8(read.values[0].text), c.textAfter)
+            << c.what << ": the read after the answer";
         user::pumpMessages();
         EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
         DWORD start = 0;

@@ -61,6 +61,9 @@ public:
             case Kind::StateChanged:
                 if (cache.contains(e.node))
                     cache[e.node].states.set(e.state, e.on);
+                // The focus left for no object at all (its window was disabled).
+                if (e.state == AccessibleState::Focused && !e.on && e.node == focused)
+                    focused = 0;
                 break;
             case Kind::NameChanged:
                 if (cache.contains(e.node) && tree.find(e.node))
@@ -460,14 +463,28 @@ TEST_F(AccessibilityTest, AWholeGamePlayedThroughTheActionsAlone)
     }
     // Made left, down, right, up: A, S, D, W.
     EXPECT_EQ(keys, (std::vector<std::u16string> {u"A", u"S", u"D", u"W"}));
+    // Each box is labelled by its direction's button, made just before it, so that it reads as the
+    // direction and its key.
+    const std::u16string directions[] = {u"Влево", u"Вниз", u"Вправо", u"Вверх"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        AccessibleId button = find(AccessibleRole::PushButton, directions[i]);
+        EXPECT_EQ(node(boxes[i]).labelledBy, button) << display::toUtf8(directions[i]);
+        EXPECT_EQ(node(button).labelFor, std::vector<AccessibleId> {boxes[i]})
+            << display::toUtf8(directions[i]);
+    }
+    EXPECT_TRUE(node(find(AccessibleRole::PushButton, u"Начать игру")).labelFor.empty());
 
     // A grayed item refuses; so does one whose command would not run.
     EXPECT_FALSE(a11y::doAccessibleAction(endGame, 0));
     EXPECT_FALSE(a11y::doAccessibleAction(newGame, 0));
 
-    // J for left, as a client sets the box's text and presses the direction's button.
-    act([&] { return a11y::setAccessibleText(boxes[0], u"J"); });
+    // J for left, as a client sets the box's text and presses the direction's button. The edit is made
+    // before the answer, and the tree knows it then.
+    ASSERT_TRUE(a11y::setAccessibleText(boxes[0], u"J"));
     EXPECT_EQ(node(boxes[0]).text, u"J");
+    EXPECT_EQ(mainWnd()->m_leftKeyEdit->GetWindowTextLength(), 1);
+    user::pumpMessages();
+    EXPECT_EQ(m_client.staleness(), "");
     EXPECT_TRUE(sawEvent(Kind::TextRemoved, boxes[0]));
     EXPECT_TRUE(sawEvent(Kind::TextInserted, boxes[0]));
     click(find(AccessibleRole::PushButton, u"Влево"));
@@ -603,6 +620,72 @@ TEST_F(AccessibilityTest, RequestsForWhatCannotTakeThemAreRefusedAndChangeNothin
     user::pumpMessages();
     EXPECT_EQ(mainWnd()->m_keys[2], CString(_T("D")));
     EXPECT_FALSE(tree().find(boxes[2]));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
+// An action may open a modal loop, so it waits for its turn; no more than a bounded number wait, and
+// each is checked again when it runs: a click on a button that a box has since come over does nothing.
+TEST_F(AccessibilityTest, ActionsWaitInABoundedQueueAndAreCheckedAgainWhenTheyRun)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    AccessibleId left = find(AccessibleRole::PushButton, u"Влево");
+    int accepted = 0;
+    for (int i = 0; i < 300; ++i)
+        accepted += a11y::doAccessibleAction(left, 0) ? 1 : 0;
+    EXPECT_EQ(accepted, 256);
+    user::pumpMessages();
+    EXPECT_TRUE(a11y::doAccessibleAction(left, 0)) << "once the program has caught up, it takes more";
+    user::pumpMessages();
+
+    // Asked for while the button could take it, run after its window was disabled, as a modal box
+    // disables its owner.
+    std::vector<AccessibleId> boxes = entries();
+    ASSERT_TRUE(a11y::setAccessibleText(boxes[0], u"J"));
+    ASSERT_TRUE(a11y::doAccessibleAction(left, 0));
+    mainWnd()->EnableWindow(FALSE);
+    user::pumpMessages();
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A"))) << "the click waited and found the window disabled";
+    mainWnd()->EnableWindow(TRUE);
+    ASSERT_TRUE(a11y::doAccessibleAction(left, 0));
+    mainWnd()->m_leftButton->ShowWindow(SW_HIDE);
+    user::pumpMessages();
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A"))) << "the click waited and found the button hidden";
+    mainWnd()->m_leftButton->ShowWindow(SW_SHOW);
+    click(left);
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("J")));
+}
+
+// An edit answers with what it did: an insertion wider than the box lets in is not made, and a read
+// right after any edit finds the text the edit left.
+TEST_F(AccessibilityTest, EditsAnswerWithWhatTheyDid)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    std::vector<AccessibleId> boxes = entries();
+    a11y::AccessibleTextEdit wide;
+    wide.kind = a11y::AccessibleTextEdit::Kind::Replace;
+    wide.start = 0;
+    wide.end = 0;
+    wide.text = u"WWWWWWWWWWWWWWWWWWWW"; // under the box's limit, wider than the box
+    EXPECT_FALSE(a11y::editAccessibleText(boxes[0], wide));
+    EXPECT_EQ(node(boxes[0]).text, u"A");
+    EXPECT_EQ(mainWnd()->m_leftKeyEdit->GetWindowTextLength(), 1);
+
+    a11y::AccessibleTextEdit insert;
+    insert.kind = a11y::AccessibleTextEdit::Kind::Replace;
+    insert.text = u"K";
+    a11y::AccessibleTextEdit erase;
+    erase.kind = a11y::AccessibleTextEdit::Kind::Delete;
+    erase.start = 0;
+    erase.end = 1;
+    int stale = 0;
+    for (int round = 0; round < 1000; ++round) {
+        ASSERT_TRUE(a11y::editAccessibleText(boxes[0], insert)) << round;
+        stale += node(boxes[0]).text == u"KA" ? 0 : 1;
+        ASSERT_TRUE(a11y::editAccessibleText(boxes[0], erase)) << round;
+        stale += node(boxes[0]).text == u"A" ? 0 : 1;
+    }
+    EXPECT_EQ(stale, 0);
+    user::pumpMessages();
     EXPECT_EQ(m_client.staleness(), "");
 }
 

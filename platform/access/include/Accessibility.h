@@ -88,6 +88,10 @@ struct AccessibleNode {
     std::size_t selectionStart = 0;
     std::size_t selectionEnd = 0;
     int actionCount = 0; // 1: "click"
+    // An entry with no name of its own is labelled by the static text or push button made just before
+    // it, as a screen reader reads the two together; the platform's own readers take a static text only.
+    AccessibleId labelledBy = 0;
+    std::vector<AccessibleId> labelFor;
 };
 
 // Every accessible object as of the last publish.
@@ -150,12 +154,16 @@ const AccessibleTree& accessibleTree();
 // answers, so that no answer runs ahead of the events before it.
 void publishAccessibleChanges();
 
-// Requests from outside. Each is checked now, and again when it is carried out later from the message
-// loop, never inside the call; false (and nothing done) when the object cannot take it now.
+// Requests from outside. An action may open a modal loop (a box, a menu), so it is checked now and
+// again when it is carried out later from the message loop, never inside the call; false (and nothing
+// done) when the object cannot take it now, or when too many wait already.
 // Action 0, "click": a push button is clicked as the platform's default action does (BM_CLICK); a menu
 // opens as a click on its title does; a menu item is chosen as a click on it chooses it.
 bool doAccessibleAction(AccessibleId id, int action);
-// Replaces an edit box's whole text, as WM_SETTEXT does; refused past the box's limit.
+// Edits are carried out at once and answer with what they did: true only when the text became what was
+// asked (an insertion the box's width cut short, or text past its limit, answers false). The tree is up
+// to date when they return.
+// Replaces an edit box's whole text, as WM_SETTEXT does.
 bool setAccessibleText(AccessibleId id, std::u16string_view text);
 // An edit of an edit box's text, as the keyboard and its context menu make them: the range (UTF-16
 // units of the text as the tree has it) is selected, then the change is made as the box makes it. Copy

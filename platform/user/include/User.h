@@ -431,6 +431,8 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 DWORD GetMessageTime();
 
 // The clipboard, holding text: memory from GlobalAlloc given to SetClipboardData becomes the system's.
+// EmptyClipboard makes the window that opened the clipboard its owner, and only the owner may put data
+// on it: a clipboard opened with no window has no owner.
 using HANDLE = void*;
 inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
@@ -446,6 +448,32 @@ BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+
+// The low-level keyboard hook: each key press and release as it comes from the keyboard, before the
+// window system acts on it. A hook answers nonzero to take the key, which then goes no further: not to
+// the hooks after it, nor to any window. Hooks are called newest first, each passing on to the next with
+// CallNextHookEx.
+inline constexpr int WH_KEYBOARD_LL = 13;
+inline constexpr int HC_ACTION = 0;
+inline constexpr DWORD LLKHF_EXTENDED = 0x01;
+inline constexpr DWORD LLKHF_INJECTED = 0x10;
+inline constexpr DWORD LLKHF_ALTDOWN = 0x20;
+inline constexpr DWORD LLKHF_UP = 0x80;
+struct KBDLLHOOKSTRUCT {
+    DWORD vkCode;
+    DWORD scanCode;
+    DWORD flags;
+    DWORD time;
+    std::uintptr_t dwExtraInfo;
+};
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+// wParam: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP; lParam: the KBDLLHOOKSTRUCT.
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+// Only WH_KEYBOARD_LL, for every thread (0).
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 // Events of the window system for accessibility tools: raised where a change happens, and handed to
 // the hooks out of context, when the hooking thread next asks for a message, in the order they came.
@@ -485,7 +513,8 @@ inline constexpr DWORD WINEVENT_OUTOFCONTEXT = 0x0000;
 inline constexpr DWORD WINEVENT_SKIPOWNTHREAD = 0x0001;
 inline constexpr DWORD WINEVENT_SKIPOWNPROCESS = 0x0002;
 inline constexpr DWORD WINEVENT_INCONTEXT = 0x0004;
-// Only out-of-context hooks, for every process and thread (0, 0): this process is the only one.
+// Only out-of-context hooks, for every process and thread (0, 0): this process, with its one thread, is
+// the only one, so a hook that skips its own process's or thread's events hears none.
 HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC proc,
     DWORD idProcess, DWORD idThread, DWORD flags);
 BOOL UnhookWinEvent(HWINEVENTHOOK hook);
