@@ -48,6 +48,7 @@ WindowId MemoryDisplay::createWindow(const WindowParams& params)
     WindowId id = m_next++;
     NativeWindow w;
     w.params = params;
+    w.frame = frameFor(params);
     w.size = clampSize(params.size);
     if (params.position) {
         w.position = *params.position;
@@ -86,6 +87,17 @@ Point MemoryDisplay::position(WindowId id) const
 {
     const NativeWindow* w = window(id);
     return w ? w->position : Point {};
+}
+
+Insets MemoryDisplay::frame(WindowId id) const
+{
+    const NativeWindow* w = window(id);
+    return w ? w->frame : Insets {};
+}
+
+Insets MemoryDisplay::frameFor(const WindowParams& params)
+{
+    return params.decorated && !params.popupMenu ? m_frame : Insets {};
 }
 
 void MemoryDisplay::setSize(WindowId id, Size size)

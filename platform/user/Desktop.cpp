@@ -115,22 +115,27 @@ int menuBarHeight()
     return 20;
 }
 
-RECT nonClientInsets(const Window& w)
+RECT nonClientInsetsFor(DWORD style, DWORD exStyle, bool menu, RECT frame)
 {
-    RECT in {0, 0, 0, 0};
-    if (!w.isChild() && w.menu)
+    RECT in = (style & WS_CHILD) ? RECT {0, 0, 0, 0} : frame;
+    if (!(style & WS_CHILD) && menu)
         in.top += menuBarHeight();
     int edge = 0;
-    if (w.exStyle & WS_EX_CLIENTEDGE)
+    if (exStyle & WS_EX_CLIENTEDGE)
         edge += 2;
     // The desktop draws the caption and frame of top-level windows; a plain border is ours.
-    if ((w.style & WS_CAPTION) == WS_BORDER)
+    if ((style & WS_CAPTION) == WS_BORDER)
         edge += 1;
     in.left += edge;
     in.top += edge;
     in.right += edge;
     in.bottom += edge;
     return in;
+}
+
+RECT nonClientInsets(const Window& w)
+{
+    return nonClientInsetsFor(w.style, w.exStyle, !w.isChild() && w.menu, w.frame);
 }
 
 RECT clientRectOf(const Window& w)
@@ -144,7 +149,7 @@ RECT clientRectOf(const Window& w)
 POINT windowOriginOnSurface(const Window& w)
 {
     if (!w.parent)
-        return {0, 0};
+        return {-w.frame.left, -w.frame.top};
     Window* parent = desktop().find(w.parent);
     if (!parent)
         return {0, 0};

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "ControlsFixture.h"
 #include "Ink.h"
+#include "PixelAssert.h"
 #include "WinEventLog.h"
 #include "WindowInspection.h"
 #include "WindowQueries.h"
@@ -712,6 +713,63 @@ TEST_F(EditTest, CentredTextAndColours)
     EXPECT_EQ(clientPixel(edit, 0, 0), face);
     ink = inkIn(edit, face);
     EXPECT_NEAR((ink.left + ink.right) / 2.0, client.right / 2.0, 1.5);
+}
+
+// The text output draws a character the font lacks as its missing-glyph box, control characters too;
+// an edit box shows some of them as nothing, taking no room, as Wine's edit box does (the documentation
+// says nothing of it): the tab, line breaks, the separators U+001C to U+001F, the delete and the C1
+// controls, the soft hyphen and the directional isolates.
+TEST_F(EditTest, SomeControlCharactersShowAsNothingAndTheOthersAsTheMissingGlyphBox)
+{
+    struct Case {
+        char16_t c;
+        bool nothing;
+    } cases[] = {
+        {0x09, true},
+        {0x0A, true},
+        {0x0D, true},
+        {0x1C, true},
+        {0x1F, true},
+        {0x7F, true},
+        {0x85, true},
+        {0x9F, true},
+        {0xAD, true},
+        {0x2066, true},
+        {0x2069, true},
+        {0x01, false},
+        {0x08, false},
+        {0x0B, false},
+        {0x0C, false},
+        {0x1B, false},
+        {0x2065, false},
+        {0xFFFF, false},
+    };
+    HWND twice = createEdit(kKeyBox, {20, 60, 80, 90}, u"NN");
+    RECT bare = inkIn(twice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(c.c));
+        std::u16string one(1, c.c);
+        HDC hdc = GetDC(m_top);
+        SelectObject(hdc, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+        RECT spare {200, 150, 240, 180};
+        FillRect(hdc, &spare, GetSysColorBrush(COLOR_WINDOW));
+        TextOutW(hdc, 205, 155, one.c_str(), 1);
+        ReleaseDC(m_top, hdc);
+        POINT at = onTop(m_top, 0, 0);
+        display::Image drawn = test::toImage(*test::surfaceOf(m_top));
+        EXPECT_FALSE(gdi::isEmpty(test::inkBounds(drawn, kWhite, gdi::offset(spare, at.x, at.y))))
+            << "the text output draws the box";
+        HWND alone = createEdit(kKeyBox, {20, 20, 80, 50}, one.c_str());
+        EXPECT_EQ(test::textOf(alone), one);
+        EXPECT_EQ(gdi::isEmpty(inkIn(alone)), c.nothing) << "the box shows it alone";
+        if (c.nothing) {
+            HWND between = createEdit(kKeyBox, {20, 60, 80, 90}, (u"N" + one + u"N").c_str());
+            EXPECT_TRUE(gdi::operator==(inkIn(between), bare)) << "between two letters it takes no room";
+            DestroyWindow(between);
+        }
+        DestroyWindow(alone);
+        user::pumpMessages();
+    }
 }
 
 TEST_F(EditTest, OddInputIsHarmless)

@@ -129,13 +129,29 @@ public:
         if (!waitUntil([&] { return (m_client = whiteClientArea(windowPicture())).width() > 100; }, limit))
             return ::testing::AssertionFailure() << m_name << ": the main window was never painted";
         defaultClient = m_client;
-        xdo("windowsize " + m_main + " " + std::to_string(m_window.width + kClientWidth - m_client.width())
-            + " " + std::to_string(m_window.height + kClientHeight - m_client.height()));
+        // The size is asked for from the client area as it shows, and asked for again from what shows
+        // once the window has that size and the picture has settled: the first look may come while the
+        // desktop is still framing or sizing the window.
+        std::pair<int, int> asked;
+        auto ask = [&] {
+            asked = {m_window.width + kClientWidth - m_client.width(),
+                m_window.height + kClientHeight - m_client.height()};
+            xdo("windowsize " + m_main + " " + std::to_string(asked.first) + " "
+                + std::to_string(asked.second));
+        };
+        ask();
+        Box last;
         bool sized = waitUntil(
             [&] {
                 m_window = geometry(m_main);
-                m_client = whiteClientArea(windowPicture());
-                return m_client.width() == kClientWidth && m_client.height() == kClientHeight;
+                Box now = whiteClientArea(windowPicture());
+                bool settled = now == last;
+                last = m_client = now;
+                if (m_client.width() == kClientWidth && m_client.height() == kClientHeight)
+                    return true;
+                if (settled && m_client.width() > 100 && std::pair {m_window.width, m_window.height} == asked)
+                    ask();
+                return false;
             },
             limit);
         if (!sized)
@@ -273,11 +289,13 @@ public:
             screenshot(), {g.x + m_client.left, g.y + m_client.top, m_client.width(), m_client.height()});
     }
 
-    void clickClient(int x, int y) const
+    // A click, or quick clicks in one go: a double click for two.
+    void clickClient(int x, int y, int clicks = 1) const
     {
         use();
         xdo("mousemove " + std::to_string(m_window.x + m_client.left + x) + " "
-            + std::to_string(m_window.y + m_client.top + y) + " click 1");
+            + std::to_string(m_window.y + m_client.top + y) + " click --repeat " + std::to_string(clicks)
+            + " --delay 100 1");
     }
     void key(const std::string& keys) const
     {
