@@ -297,7 +297,8 @@ private:
             "org.a11y.atspi.Socket", "Embed", &Bridge::onEmbedded, this, "(so)", name.c_str(), kRootPath);
     }
 
-    // On the desktop now, with the registry that answered.
+    // On the desktop now: a screen reader hears of the active window and the focus, as when the window
+    // is activated later.
     static int onEmbedded(sd_bus_message* reply, void* userdata, sd_bus_error*)
     {
         Bridge& self = of(userdata);
@@ -310,7 +311,38 @@ private:
         }
         if (const char* sender = sd_bus_message_get_sender(reply))
             self.m_registryOwner = sender;
+        self.announce();
         return 0;
+    }
+
+    void announce()
+    {
+        a11y::publishAccessibleChanges();
+        const a11y::AccessibleTree& tree = a11y::accessibleTree();
+        std::vector<a11y::AccessibleEvent> events;
+        auto event = [&](a11y::AccessibleEvent::Kind kind, a11y::AccessibleId id,
+                         a11y::AccessibleState state = a11y::AccessibleState::Count) {
+            a11y::AccessibleEvent e;
+            e.kind = kind;
+            e.node = id;
+            e.state = state;
+            e.on = true;
+            events.push_back(e);
+        };
+        using Kind = a11y::AccessibleEvent::Kind;
+        for (a11y::AccessibleId id : tree.application().children) {
+            const a11y::AccessibleNode* node = tree.find(id);
+            if (node && node->states.has(a11y::AccessibleState::Active)) {
+                event(Kind::StateChanged, id, a11y::AccessibleState::Active);
+                event(Kind::WindowActivated, id);
+            }
+        }
+        if (tree.find(tree.focused())) {
+            event(Kind::StateChanged, tree.focused(), a11y::AccessibleState::Focused);
+            event(Kind::Focus, tree.focused());
+        }
+        send(events);
+        arm();
     }
 
     void send(std::span<const a11y::AccessibleEvent> events)

@@ -1,6 +1,6 @@
 // The bridge on real buses (dbus-daemons of the test's own, with a stand-in for the registry and the bus
 // launcher), with the game on the memory display: keys go to a screen reader's keystroke listener first
-// and one it consumes stays with it; nothing is sent while nobody listens.
+// and one it consumes stays with it; nothing is sent while nobody listens; the start is announced.
 
 #include "Bridge.h"
 
@@ -17,6 +17,7 @@
 namespace {
 
 using test::FakeDesktop;
+using test::HeardSignal;
 using test::ToldKey;
 
 constexpr std::int32_t kKeysymD = 'd';
@@ -82,6 +83,17 @@ protected:
     }
 
     CPoint tankAt() { return mainWnd()->m_tank->m_position; }
+
+    std::string pathOf(HWND hwnd) { return atspi::pathOf(a11y::accessibleIdOf(hwnd)); }
+
+    bool heard(const std::string& member, const std::string& path)
+    {
+        for (const HeardSignal& s : m_desktop.signals()) {
+            if (s.member == member && s.path == path)
+                return true;
+        }
+        return false;
+    }
 
     FakeDesktop m_desktop;
     std::optional<test::ScopedEnv> m_sessionBus;
@@ -178,6 +190,28 @@ TEST_F(StaleListenerBridgeTest, AListenerNoLongerOnTheBusIsNotSentKeys)
 {
     ASSERT_TRUE(pumpUntil([&] { return !shiftIsTold(); }))
         << "keys went on to a listener that had left the bus before the program came";
+}
+
+TEST_F(BridgeTest, TheActiveWindowAndTheFocusAreAnnouncedOnceOnTheDesktop)
+{
+    std::string frame = pathOf(mainHandle());
+    std::string focus = atspi::pathOf(a11y::accessibleTree().focused());
+    ASSERT_TRUE(pumpUntil([&] { return heard("Focus", focus); })) << "no focus event at the start";
+    std::vector<HeardSignal> signals = m_desktop.signals();
+    auto at = [&](const std::string& member, const std::string& path, const std::string& detail) {
+        auto it = std::find_if(signals.begin(), signals.end(),
+            [&](const HeardSignal& s) { return s.member == member && s.path == path && s.detail == detail; });
+        return it - signals.begin();
+    };
+    auto end = static_cast<std::ptrdiff_t>(signals.size());
+    EXPECT_LT(at("StateChanged", frame, "active"), end);
+    EXPECT_LT(at("Activate", frame, ""), end) << "no window:activate for the main window";
+    EXPECT_LT(at("StateChanged", focus, "focused"), end);
+    EXPECT_LT(at("Activate", frame, ""), at("Focus", focus, "")) << "the window comes before its focus";
+    EXPECT_EQ(std::count_if(signals.begin(), signals.end(),
+                  [&](const HeardSignal& s) { return s.member == "Activate" && s.path == frame; }),
+        1)
+        << "the main window was announced more than once";
 }
 
 } // namespace
