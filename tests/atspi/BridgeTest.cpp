@@ -1,6 +1,7 @@
 // The bridge on real buses (dbus-daemons of the test's own, with a stand-in for the registry and the bus
 // launcher), with the game on the memory display: keys go to a screen reader's keystroke listener first
-// and one it consumes stays with it; nothing is sent while nobody listens; the start is announced.
+// and one it consumes stays with it; nothing is sent while nobody listens; the start is announced; a new
+// registry, or a new accessibility bus, finds the program again within a second.
 
 #include "Bridge.h"
 
@@ -22,6 +23,39 @@ using test::ToldKey;
 
 constexpr std::int32_t kKeysymD = 'd';
 constexpr std::int32_t kKeysymA = 'a';
+
+// A client of the accessibility bus, as a screen reader or a test tool has one.
+class Client {
+public:
+    explicit Client(const std::string& address) { FakeDesktop::connect(address, &m_bus); }
+    ~Client() { sd_bus_flush_close_unref(m_bus); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    sd_bus* bus() const { return m_bus; }
+    void process()
+    {
+        while (m_bus && sd_bus_process(m_bus, nullptr) > 0) { }
+    }
+
+private:
+    sd_bus* m_bus = nullptr;
+};
+
+// The answer to one call, once it has come.
+struct Answer {
+    bool done = false;
+    std::string error;
+};
+
+int onAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*)
+{
+    auto* answer = static_cast<Answer*>(userdata);
+    answer->done = true;
+    if (const sd_bus_error* e = sd_bus_message_get_error(reply))
+        answer->error = e->name ? e->name : "";
+    return 0;
+}
 
 class BridgeTest : public GameTest {
 protected:
@@ -212,6 +246,40 @@ TEST_F(BridgeTest, TheActiveWindowAndTheFocusAreAnnouncedOnceOnTheDesktop)
                   [&](const HeardSignal& s) { return s.member == "Activate" && s.path == frame; }),
         1)
         << "the main window was announced more than once";
+}
+
+// As long as a screen reader's user may wait for the program to come back on the desktop's list.
+constexpr auto kBackOnTheDesktop = std::chrono::seconds(1);
+
+TEST_F(BridgeTest, ANewRegistryFindsTheProgramOnItsDesktop)
+{
+    std::string frame = pathOf(mainHandle());
+    m_desktop.clearHeard();
+    m_desktop.restartRegistry();
+    ASSERT_TRUE(pumpUntil([&] { return !m_desktop.embedded().empty(); }, kBackOnTheDesktop))
+        << "the program did not embed itself in the new registry within a second";
+    EXPECT_TRUE(pumpUntil([&] { return heard("Activate", frame); })) << "the new registry heard of no window";
+    // Its listeners are the new registry's.
+    m_desktop.addKeystrokeListener();
+    EXPECT_TRUE(pumpUntil([&] { return shiftIsTold(); }));
+}
+
+TEST_F(BridgeTest, ANewAccessibilityBusFindsTheProgramOnItsDesktop)
+{
+    std::string first = m_desktop.accessibilityAddress();
+    m_desktop.replaceAccessibilityBus();
+    ASSERT_NE(m_desktop.accessibilityAddress(), first);
+    ASSERT_TRUE(pumpUntil([&] { return !m_desktop.embedded().empty(); }, kBackOnTheDesktop))
+        << "the program did not come on the new accessibility bus within a second";
+    Client client(m_desktop.accessibilityAddress());
+    Answer answer;
+    sd_bus_call_method_async(client.bus(), nullptr, m_desktop.embedded().back().c_str(), atspi::kRootPath,
+        "org.a11y.atspi.Accessible", "GetChildren", &onAnswer, &answer, "");
+    ASSERT_TRUE(pumpUntil([&] {
+        client.process();
+        return answer.done;
+    }));
+    EXPECT_EQ(answer.error, "") << "the program does not answer on the new bus";
 }
 
 } // namespace
