@@ -6,6 +6,7 @@
 #include "KeystrokeRelay.h"
 #include "SdBusMessage.h"
 
+#include <chrono>
 #include <ctime>
 #include <systemd/sd-bus.h>
 
@@ -26,6 +27,12 @@ constexpr char kNameOwnerChanged[]
 constexpr char16_t kWindowClass[] = u"BrantorAccessibilityBridge";
 // Posted to the bridge's window by its thread when a bus has something.
 constexpr UINT kServeMessage = WM_USER + 1;
+// The bus work that did not fit in a turn goes on when the loop has taken input and painted.
+constexpr UINT_PTR kServeTimer = 1;
+// The bus's share of one turn of the message loop: a flood of calls waits, the player's keys do not.
+constexpr auto kTurn = std::chrono::milliseconds(4);
+// No object of the program has a longer path: a longer one is refused before it is looked up.
+constexpr std::size_t kLongestPath = 256;
 
 class Bridge;
 Bridge* g_bridge = nullptr; // the one whose keyboard hook runs
@@ -86,15 +93,21 @@ public:
         arm(); // what could not be written at once waits for the descriptor
     }
 
-    // Everything waiting on both buses, then the wait again. What changed since the last publish goes
-    // out first, so that no answer runs ahead of the events before it.
+    // What waits on both buses, as much as one turn allows, then the wait again; what did not fit goes
+    // on after the loop's input and painting. What changed since the last publish goes out first, so
+    // that no answer runs ahead of the events before it.
     void woken()
     {
         a11y::publishAccessibleChanges();
-        serve(m_session, true);
-        serve(m_bus, false);
+        auto until = std::chrono::steady_clock::now() + kTurn;
+        bool more = serve(m_session, true, until);
+        more = serve(m_bus, false, until) || more;
         if (m_sessionDone)
             dropSessionBus();
+        if (more && m_window && SetTimer(m_window, kServeTimer, 0, nullptr)) {
+            m_paced = true;
+            return;
+        }
         arm();
     }
 
@@ -117,14 +130,24 @@ private:
 
     static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
+        auto* self = reinterpret_cast<Bridge*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (message == WM_TIMER && wParam == kServeTimer) {
+            KillTimer(hwnd, kServeTimer);
+            if (self) {
+                self->m_paced = false;
+                self->woken();
+            }
+            return 0;
+        }
         if (message != kServeMessage)
             return DefWindowProcW(hwnd, message, wParam, lParam);
-        if (auto* self = reinterpret_cast<Bridge*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        if (self && !self->m_paced)
             self->woken();
         return 0;
     }
 
-    void serve(sd_bus* bus, bool session)
+    // True when the bus has more than the turn had time for.
+    bool serve(sd_bus* bus, bool session, std::chrono::steady_clock::time_point until)
     {
         while (bus) {
             int r = sd_bus_process(bus, nullptr);
@@ -136,18 +159,21 @@ private:
                     dropAccessibilityBus();
                     askForAddress(false); // the launcher may have a new bus
                 }
-                return;
+                return false;
             }
             if (r == 0)
-                return;
+                return false;
+            if (std::chrono::steady_clock::now() >= until)
+                return true;
             bus = session ? m_session : m_bus;
         }
+        return false;
     }
 
     void arm()
     {
-        if (!m_waiter)
-            return;
+        if (m_paced || !m_waiter)
+            return; // the timer serves the buses next
         std::vector<pollfd> fds;
         std::uint64_t deadline = UINT64_MAX;
         for (sd_bus* bus : {m_session, m_bus}) {
@@ -239,6 +265,7 @@ private:
         // Every caller is served alike, so sd-bus need not ask the bus who each one is.
         if (sd_bus_set_address(bus, address) < 0 || sd_bus_set_bus_client(bus, 1) < 0
             || sd_bus_set_trusted(bus, 1) < 0
+            || sd_bus_add_filter(bus, nullptr, &Bridge::onIncoming, &self) < 0
             || sd_bus_add_fallback(bus, nullptr, "/org/a11y/atspi", &Bridge::onCall, &self) < 0
             || sd_bus_start(bus) < 0
             || sd_bus_match_signal_async(bus, nullptr, nullptr, kRegistryPath, kRegistryInterface,
@@ -464,6 +491,18 @@ private:
         return outcome == KeystrokeRelay::Outcome::Consumed;
     }
 
+    // Before anything else sees a call: one for a path no object of the program can have is refused at
+    // once, before sd-bus looks its prefixes up one by one.
+    static int onIncoming(sd_bus_message* m, void*, sd_bus_error*)
+    {
+        const char* path = sd_bus_message_get_path(m);
+        if (!sd_bus_message_is_method_call(m, nullptr, nullptr) || !path
+            || std::char_traits<char>::length(path) <= kLongestPath)
+            return 0;
+        sd_bus_reply_method_errorf(m, kInvalidArgs, "the object path is longer than %zu bytes", kLongestPath);
+        return 1;
+    }
+
     // A call to one of the program's objects.
     static int onCall(sd_bus_message* m, void* userdata, sd_bus_error*)
     {
@@ -490,6 +529,7 @@ private:
     HWND m_window = nullptr;
     HHOOK m_hook = nullptr;
     std::unique_ptr<BusWaiter> m_waiter;
+    bool m_paced = false; // the serve timer is set: the bus waits for its turn
     sd_bus* m_session = nullptr;
     bool m_sessionDone = false;
     sd_bus* m_bus = nullptr;

@@ -1,7 +1,8 @@
 // The bridge on real buses (dbus-daemons of the test's own, with a stand-in for the registry and the bus
 // launcher), with the game on the memory display: keys go to a screen reader's keystroke listener first
 // and one it consumes stays with it; nothing is sent while nobody listens; the start is announced; a new
-// registry, or a new accessibility bus, finds the program again within a second.
+// registry, or a new accessibility bus, finds the program again within a second; overlong paths and
+// arguments are refused at once.
 
 #include "Bridge.h"
 
@@ -11,6 +12,8 @@
 #include "ScopedEnv.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -46,14 +49,17 @@ private:
 struct Answer {
     bool done = false;
     std::string error;
+    std::string why; // the error's message
 };
 
 int onAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*)
 {
     auto* answer = static_cast<Answer*>(userdata);
     answer->done = true;
-    if (const sd_bus_error* e = sd_bus_message_get_error(reply))
+    if (const sd_bus_error* e = sd_bus_message_get_error(reply)) {
         answer->error = e->name ? e->name : "";
+        answer->why = e->message ? e->message : "";
+    }
     return 0;
 }
 
@@ -280,6 +286,70 @@ TEST_F(BridgeTest, ANewAccessibilityBusFindsTheProgramOnItsDesktop)
         return answer.done;
     }));
     EXPECT_EQ(answer.error, "") << "the program does not answer on the new bus";
+}
+
+TEST_F(BridgeTest, OverlongPathsAndArgumentsAreRefusedAtOnce)
+{
+    Client client(m_desktop.accessibilityAddress());
+    std::string name = m_desktop.embedded().back();
+    // As long as the bus library lets a client send.
+    std::string deep = std::string(atspi::kObjectPrefix) + "1";
+    while (deep.size() < 60 * 1024)
+        deep += "/1";
+    std::string longText(100 * 1024, 'x');
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* member;
+        const char* signature;
+        const char* argument;
+        const char* error;
+        const char* why; // what the message says, in part
+    };
+    std::string unknown = std::string(atspi::kObjectPrefix) + "999999";
+    std::vector<Case> cases {
+        {"a path of 60 KB", deep, "GetRole", "", nullptr, atspi::kInvalidArgs, "longer than"},
+        {"a path of no object", unknown, "GetRole", "", nullptr, atspi::kUnknownObject, ""},
+        {"a text of 100 KB", atspi::kRootPath, "GetLocale", "s", longText.c_str(), atspi::kInvalidArgs,
+            "longer than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sd_bus_message* m = nullptr;
+        ASSERT_GE(sd_bus_message_new_method_call(
+                      client.bus(), &m, name.c_str(), c.path.c_str(), "org.a11y.atspi.Accessible", c.member),
+            0);
+        if (c.argument)
+            sd_bus_message_append(m, c.signature, c.argument);
+        Answer answer;
+        sd_bus_call_async(client.bus(), nullptr, m, &onAnswer, &answer, 0);
+        sd_bus_message_unref(m);
+        ASSERT_TRUE(pumpUntil([&] {
+            client.process();
+            return answer.done;
+        }));
+        EXPECT_EQ(answer.error, c.error);
+        EXPECT_NE(answer.why.find(c.why), std::string::npos) << answer.why;
+    }
+    // Longer paths than sd-bus sends come from clients of libdbus, such as dbus-send; sd-bus drops such a
+    // call unanswered before the program sees it (FIXME: answer it), but the program stays on the bus.
+    while (deep.size() < 70 * 1024)
+        deep += "/1";
+    std::string command = "dbus-send --bus=" + m_desktop.accessibilityAddress() + " --dest=" + name + " "
+        + deep + " org.a11y.atspi.Accessible.GetRole >/dev/null 2>&1";
+    std::future<int> sent
+        = std::async(std::launch::async, [&command] { return std::system(command.c_str()); });
+    ASSERT_TRUE(
+        pumpUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_EQ(sent.get(), 0) << "dbus-send could not send the call";
+    Answer after;
+    sd_bus_call_method_async(client.bus(), nullptr, name.c_str(), atspi::kRootPath,
+        "org.a11y.atspi.Accessible", "GetRole", &onAnswer, &after, "");
+    ASSERT_TRUE(pumpUntil([&] {
+        client.process();
+        return after.done;
+    })) << "the program went off the bus after a path of 70 KB";
+    EXPECT_EQ(after.error, "");
 }
 
 } // namespace
