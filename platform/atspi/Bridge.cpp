@@ -93,18 +93,25 @@ public:
         arm(); // what could not be written at once waits for the descriptor
     }
 
-    // What waits on both buses, as much as one turn allows, then the wait again; what did not fit goes
-    // on after the loop's input and painting. What changed since the last publish goes out first, so
-    // that no answer runs ahead of the events before it.
+    // What waits on both buses, as much as the turn allows, then the wait again. A turn is the bus work
+    // done with no pause between: once it is used up, the rest goes on after the loop's input and
+    // painting (the serve timer), since a call that comes at once would otherwise be served before them
+    // again and again. What changed since the last publish goes out first, so that no answer runs ahead
+    // of the events before it.
     void woken()
     {
+        auto start = std::chrono::steady_clock::now();
+        if (start - m_lastServed > kTurn)
+            m_served = {}; // the loop has had its time meanwhile
         a11y::publishAccessibleChanges();
-        auto until = std::chrono::steady_clock::now() + kTurn;
+        auto until = start + (kTurn - m_served);
         bool more = serve(m_session, true, until);
         more = serve(m_bus, false, until) || more;
         if (m_sessionDone)
             dropSessionBus();
-        if (more && m_window && SetTimer(m_window, kServeTimer, 0, nullptr)) {
+        m_lastServed = std::chrono::steady_clock::now();
+        m_served += m_lastServed - start;
+        if ((more || m_served >= kTurn) && m_window && SetTimer(m_window, kServeTimer, 0, nullptr)) {
             m_paced = true;
             return;
         }
@@ -135,6 +142,7 @@ private:
             KillTimer(hwnd, kServeTimer);
             if (self) {
                 self->m_paced = false;
+                self->m_served = {}; // timers come when input and painting are done
                 self->woken();
             }
             return 0;
@@ -530,6 +538,8 @@ private:
     HHOOK m_hook = nullptr;
     std::unique_ptr<BusWaiter> m_waiter;
     bool m_paced = false; // the serve timer is set: the bus waits for its turn
+    std::chrono::steady_clock::duration m_served {}; // bus work of the turn so far
+    std::chrono::steady_clock::time_point m_lastServed; // when the bus work last paused
     sd_bus* m_session = nullptr;
     bool m_sessionDone = false;
     sd_bus* m_bus = nullptr;
