@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace user {
 
@@ -36,6 +37,39 @@ void Desktop::release(HWND hwnd)
     m_windows.release(hwnd);
     std::erase(m_topLevels, hwnd);
     std::erase(m_messageOnly, hwnd);
+}
+
+namespace {
+
+bool isTopmost(const Window* w)
+{
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+} // namespace
+
+void Desktop::addTopLevel(HWND hwnd)
+{
+    auto below = std::find_if(
+        m_topLevels.begin(), m_topLevels.end(), [this](HWND h) { return !isTopmost(find(h)); });
+    m_topLevels.insert(isTopmost(find(hwnd)) ? m_topLevels.begin() : below, hwnd);
+}
+
+void Desktop::raise(HWND hwnd)
+{
+    auto owns = [this, hwnd](HWND h) {
+        for (Window* w = find(h); w; w = find(w->owner)) {
+            if (w->handle == hwnd)
+                return true;
+        }
+        return false;
+    };
+    std::vector<HWND> group;
+    std::copy_if(m_topLevels.begin(), m_topLevels.end(), std::back_inserter(group), owns);
+    std::erase_if(m_topLevels, owns);
+    // Each keeps its kind: the topmost ones go to the very top, the others just below the topmost.
+    for (auto it = group.rbegin(); it != group.rend(); ++it)
+        addTopLevel(*it);
 }
 
 Window* Desktop::topLevelOf(Window& w) const
@@ -135,7 +169,7 @@ bool isReallyVisible(const Window& w)
 {
     const Window* p = &w;
     while (p) {
-        if (!p->visibleFlag() || p->destroying)
+        if (!p->visibleFlag() || p->destroying || p->messageOnly)
             return false;
         if (!p->parent)
             return !p->minimized;

@@ -50,7 +50,11 @@ public:
     const std::vector<HWND>& topLevels() const { return m_topLevels; }
     // Windows whose parent is HWND_MESSAGE: in no list of windows but this one.
     std::vector<HWND>& messageOnly() { return m_messageOnly; }
-    std::vector<HWND>& topLevelOrder() { return m_topLevels; }
+    // A new top-level window goes to the top of its kind: topmost windows lie above all others.
+    void addTopLevel(HWND hwnd);
+    // An activated top-level window comes to the top of its kind, and the windows it owns with it, still
+    // above it.
+    void raise(HWND hwnd);
     Window* topLevelOf(Window& w) const;
     Window* byNative(display::WindowId id) const;
 

@@ -163,14 +163,15 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     m_item = select >= 0 && static_cast<std::size_t>(select) < menu->items.size() ? select : -1;
     if (select == kSelectLast)
         m_item = static_cast<int>(menu->items.size()) - 1;
-    notifySelection();
     m_popupWindow = CreateWindowExW(WS_EX_TOPMOST, kMenuClassName, u"", WS_POPUP, m_popupRect.left,
         m_popupRect.top, width, height, top->handle, nullptr, nullptr, nullptr);
-    // Shown without activation: the owner stays active and keeps the focus.
+    // Shown without activation: the owner stays active and keeps the focus. The item selected as it opens
+    // is told of once the popup is there, its window the one the selection is in.
     if (m_popupWindow) {
         ShowWindow(m_popupWindow, SW_SHOWNA);
         NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, m_popupWindow, OBJID_CLIENT, CHILDID_SELF);
     }
+    notifySelection();
 }
 
 void MenuTracker::closePopup()
@@ -458,7 +459,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     } install(this);
 
     desktop().menuKeyPending = 0;
-    NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, m_bar ? OBJID_MENU : OBJID_CLIENT, CHILDID_SELF);
+    // On the window whose menu bar it is, or on the window itself for a popup of its own.
+    NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, m_bar ? OBJID_MENU : OBJID_WINDOW, CHILDID_SELF);
     SendMessageW(m_owner, WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
     SendMessageW(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_bar ? m_bar : popup), 0);
     // A bar's popup opened straight away was opened by a click on its title.
@@ -485,7 +487,7 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     closePopup();
     setBarIndex(-1);
     markSelection();
-    NotifyWinEvent(EVENT_SYSTEM_MENUEND, m_owner, m_bar ? OBJID_MENU : OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_SYSTEM_MENUEND, m_owner, m_bar ? OBJID_MENU : OBJID_WINDOW, CHILDID_SELF);
     if (desktop().find(m_owner)) {
         // The menu has closed.
         SendMessageW(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
+#include "Messages.h"
 #include "Timers.h"
 #include "WindowClass.h"
 
@@ -115,6 +116,9 @@ void destroyPhaseTwo(HWND h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)
         desktop().lastMouseWindow = nullptr;
+    // What was posted to it and not yet taken goes with it.
+    std::erase_if(desktop().queue, [h](const QueuedMessage& q) { return q.msg.hwnd == h; });
+    windowDestroyed(h);
     desktop().release(h);
 }
 
@@ -249,6 +253,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     Window& w = desktop().create();
     HWND h = w.handle;
+    user::windowCreated(h);
     w.windowClass = cls;
     w.proc = cls->proc;
     w.extra.resize(static_cast<std::size_t>(cls->windowExtra));
@@ -261,7 +266,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     if (messageOnly) {
         w.style &= ~(WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS);
-        visible = false;
+        w.messageOnly = true;
         desktop().messageOnly().push_back(h);
     } else if (w.isChild()) {
         w.parent = parent;
@@ -305,7 +310,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         }
         w.surface = std::make_unique<gdi::Surface>(size.right, size.bottom, 0xFFFFFF);
-        desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
+        desktop().addTopLevel(h);
     }
     user::invalidateNonClient(w);
 
@@ -444,7 +449,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::invalidateNonClient(*w);
         user::invalidateWindow(*w, nullptr, true, true);
-        if (!w->isChild()) {
+        if (!w->isChild() && !w->messageOnly) {
             user::showTopLevelNative(*w, true);
             bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
             if (activate && w->enabledFlag())
@@ -523,7 +528,10 @@ HWND GetParent(HWND hwnd)
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
     if (!w)
         return nullptr;
-    return w->isChild() ? w->parent : w->owner;
+    // A child's parent, or a popup's owner; an overlapped window has none, whatever owns it.
+    if (w->isChild())
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
 HWND GetAncestor(HWND hwnd, UINT relation)
@@ -537,10 +545,11 @@ HWND GetAncestor(HWND hwnd, UINT relation)
     case GA_ROOT:
         return desktop().topLevelOf(*w)->handle;
     case GA_ROOTOWNER: {
-        Window* root = desktop().topLevelOf(*w);
-        while (Window* owner = desktop().find(root->owner))
-            root = owner;
-        return root->handle;
+        // Up the chain GetParent walks: parents, and the owners of popups.
+        HWND root = hwnd;
+        while (HWND up = GetParent(root))
+            root = up;
+        return root;
     }
     default:
         return nullptr;
@@ -681,8 +690,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (!w->isChild()) {
         desktop().display().setPosition(w->native, {x, y});
         desktop().display().setSize(w->native, {std::max(width, 0), std::max(height, 0)});
+        RECT old = w->rect;
         w->rect = {x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
-        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
+        // One change, one event: a new size raises it as the window is sized.
+        bool sized
+            = old.right - old.left != std::max(width, 0) || old.bottom - old.top != std::max(height, 0);
+        if (!sized && (old.left != x || old.top != y))
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::resizeTopLevel(*w, width, height);
         return TRUE;
     }

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "ControlsFixture.h"
 #include "Ink.h"
+#include "WinEventLog.h"
 #include "WindowInspection.h"
 #include "WindowQueries.h"
 
@@ -748,4 +749,96 @@ TEST_F(EditTest, OddInputIsHarmless)
         SendMessageW(tiny, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tiny), -1);
         user::pumpMessages();
     }
+}
+
+// EM_GETCARETINDEX says where the caret is, which EM_GETSEL does not: at either end of the selection. The box
+// tells its parent of a change of its text with EN_CHANGE at once, and accessibility tools of a change of
+// its value and of its selection or caret with events they hear at the next message retrieval.
+TEST_F(EditTest, TheCaretIndexAndWhatTheBoxTellsAsTheCaretMoves)
+{
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::u16string typed;
+        LRESULT caret;
+        DWORD start, end;
+        std::vector<std::string> told;
+    };
+    const std::string changed = "EN_CHANGE";
+    const std::string value = "VALUECHANGE";
+    const std::string selection = "TEXTSELECTIONCHANGED";
+    const Case cases[] = {
+        {"right", {{VK_RIGHT}}, u"", 1, 1, 1, {selection}},
+        {"right and left", {{VK_RIGHT}, {VK_LEFT}}, u"", 0, 0, 0, {selection, selection}},
+        {"left at the start: it stays", {{VK_LEFT}}, u"", 0, 0, 0, {}},
+        {"right at the end: it stays", {{VK_END}, {VK_RIGHT}}, u"", 5, 5, 5, {selection}},
+        {"shift+right twice: at the selection's end", {{VK_RIGHT}, {VK_RIGHT, true}, {VK_RIGHT, true}}, u"",
+            3, 1, 3, {selection, selection, selection}},
+        {"shift+left twice: at the selection's start", {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}}, u"", 3,
+            3, 5, {selection, selection, selection}},
+        {"left with a selection: to its start", {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}, {VK_LEFT}}, u"",
+            3, 3, 3, {selection, selection, selection, selection}},
+        {"right with a selection made leftwards: to its end",
+            {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}, {VK_RIGHT}}, u"", 5, 5, 5,
+            {selection, selection, selection, selection}},
+        {"left with a selection made rightwards: to its start",
+            {{VK_RIGHT, true}, {VK_RIGHT, true}, {VK_LEFT}}, u"", 0, 0, 0, {selection, selection, selection}},
+        {"typing moves it after the character", {{VK_RIGHT}}, u"x", 2, 2, 2,
+            {selection, changed, value, selection}},
+        {"backspace at the start: nothing", {{VK_BACK}}, u"", 0, 0, 0, {}},
+        {"backspace: the text changes, the caret goes back", {{VK_END}, {VK_BACK}}, u"", 4, 4, 4,
+            {selection, changed, value, selection}},
+    };
+    std::vector<std::string> told;
+    m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT&) {
+        if (h == m_top && m == WM_COMMAND && HIWORD(wParam) == EN_CHANGE)
+            told.push_back(changed);
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50});
+        SetWindowTextW(edit, u"hello");
+        focus(edit);
+        test::WinEventLog log(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED);
+        log.onEvent = [&](const test::HeardEvent& e) {
+            if (e.hwnd == edit && e.idObject == OBJID_CLIENT)
+                told.push_back(test::eventName(e.event));
+        };
+        told.clear();
+        for (const Key& k : c.keys)
+            pressAndPump(k);
+        if (!c.typed.empty())
+            type(c.typed);
+        EXPECT_EQ(SendMessageW(edit, EM_GETCARETINDEX, 0, 0), c.caret);
+        EXPECT_EQ(selectionOf(edit), std::make_pair(c.start, c.end));
+        EXPECT_EQ(told, c.told);
+        DestroyWindow(edit);
+        user::pumpMessages();
+    }
+}
+
+// Set-text replaces the text and puts the caret at its start: the parent and the tools are told of both.
+TEST_F(EditTest, SetTextTellsOfTheChangeAndMovesTheCaretToTheStart)
+{
+    HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50});
+    SetWindowTextW(edit, u"hello");
+    focus(edit);
+    pressAndPump({VK_END});
+    std::vector<std::string> told;
+    m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT&) {
+        if (h == m_top && m == WM_COMMAND && HIWORD(wParam) == EN_CHANGE)
+            told.push_back("EN_CHANGE");
+        return false;
+    };
+    test::WinEventLog log(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED);
+    log.onEvent = [&](const test::HeardEvent& e) {
+        if (e.hwnd == edit && e.idObject == OBJID_CLIENT)
+            told.push_back(test::eventName(e.event));
+    };
+    SetWindowTextW(edit, u"ab");
+    EXPECT_EQ(told, std::vector<std::string> {"EN_CHANGE"}) << "the parent at once, the tools not yet";
+    user::pumpMessages();
+    EXPECT_EQ(told, (std::vector<std::string> {"EN_CHANGE", "VALUECHANGE", "TEXTSELECTIONCHANGED"}));
+    EXPECT_EQ(SendMessageW(edit, EM_GETCARETINDEX, 0, 0), 0);
 }

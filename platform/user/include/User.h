@@ -432,6 +432,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // The clipboard, holding text: memory from GlobalAlloc given to SetClipboardData becomes the system's.
+// EmptyClipboard makes the window that opened the clipboard its owner, and only the owner may put data
+// on it: a clipboard opened with no window has no owner.
 using HANDLE = void*;
 inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
@@ -512,7 +514,8 @@ inline constexpr DWORD WINEVENT_OUTOFCONTEXT = 0x0000;
 inline constexpr DWORD WINEVENT_SKIPOWNTHREAD = 0x0001;
 inline constexpr DWORD WINEVENT_SKIPOWNPROCESS = 0x0002;
 inline constexpr DWORD WINEVENT_INCONTEXT = 0x0004;
-// Only out-of-context hooks, for every process and thread (0, 0): this process is the only one.
+// Only out-of-context hooks, for every process and thread (0, 0): this process, with its one thread, is
+// the only one, so a hook that skips its own process's or thread's events hears none.
 HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC proc,
     DWORD idProcess, DWORD idThread, DWORD flags);
 BOOL UnhookWinEvent(HWINEVENTHOOK hook);
