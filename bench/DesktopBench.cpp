@@ -36,6 +36,7 @@ void backOnTheDesktop(benchmark::State& state, Change change)
             if (std::chrono::steady_clock::now() > until)
                 return false;
             user::pumpMessages();
+            d.advance(1); // the display's clock, which the window system's timers go by
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return true;

@@ -328,13 +328,14 @@ private:
             l.bus = sd_bus_close_unref(l.bus);
     }
 
+    // The names are queued for: the bus may not yet have seen the last owner's connection go.
     bool openLauncher()
     {
         if (!connect(m_session->address(), &m_launcher))
             return false;
         return sd_bus_add_object(m_launcher, nullptr, "/org/a11y/bus", &FakeDesktop::onLauncherCall, this)
             >= 0
-            && sd_bus_request_name(m_launcher, "org.a11y.Bus", 0) >= 0;
+            && sd_bus_request_name(m_launcher, "org.a11y.Bus", SD_BUS_NAME_QUEUE) >= 0;
     }
 
     bool openRegistry()
@@ -352,7 +353,7 @@ private:
             && sd_bus_add_match(m_registry, nullptr, "type='signal',interface='org.a11y.atspi.Event.Object'",
                    &FakeDesktop::onSignal, this)
             >= 0
-            && sd_bus_request_name(m_registry, "org.a11y.atspi.Registry", 0) >= 0;
+            && sd_bus_request_name(m_registry, "org.a11y.atspi.Registry", SD_BUS_NAME_QUEUE) >= 0;
     }
 
     void closeRegistry() { m_registry = sd_bus_flush_close_unref(m_registry); }
