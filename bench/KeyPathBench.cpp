@@ -11,6 +11,7 @@
 #include "MyApp.h"
 #include "ResourceIds.h"
 #include "ScopedEnv.h"
+#include "Tank.h"
 #include "WindowSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,14 @@ void keyPath(benchmark::State& state, Setting setting)
     told = desktop ? desktop->keys().size() : 0;
     if (!main->m_gameRunning)
         state.SkipWithError("the game did not start");
+    // The keys reach the game: each press moves the tank.
+    CPoint before = main->m_tank->m_position;
+    press(d, 'D');
+    press(d, 'A');
+    press(d, 'D');
+    if (main->m_tank->m_position == before)
+        state.SkipWithError("the keys do not move the tank");
+    told = desktop ? desktop->keys().size() : 0;
     bool right = true;
     for (auto _ : state) {
         press(d, right ? 'D' : 'A');
