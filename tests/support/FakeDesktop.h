@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <thread>
@@ -50,15 +53,19 @@ public:
         if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_pid > 0 && !std::filesystem::exists(m_socket) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The socket is there once bound, and takes connections once the daemon listens.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_pid > 0 && !m_listening && std::chrono::steady_clock::now() < until) {
+            m_listening = takesConnections();
+            if (!m_listening)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     ~PrivateBus() { stop(); }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
 
-    bool running() const { return m_pid > 0 && std::filesystem::exists(m_socket); }
+    bool running() const { return m_pid > 0 && m_listening; }
     const std::string& address() const { return m_address; }
 
     void stop()
@@ -74,7 +81,20 @@ public:
     }
 
 private:
+    bool takesConnections() const
+    {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_socket.c_str());
+        bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            close(fd);
+        return ok;
+    }
+
     pid_t m_pid = -1;
+    bool m_listening = false;
     std::string m_socket;
     std::string m_address;
 };
@@ -113,7 +133,7 @@ public:
             return;
         m_thread = std::thread([this] { run(); });
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_ready.load(); });
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_ready.load(); });
     }
 
     ~FakeDesktop()
