@@ -1,5 +1,6 @@
 #include "SdBusMessage.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace atspi {
@@ -19,6 +20,8 @@ int readBasic(sd_bus_message* m, char type, Argument& a)
     case 'g': {
         const char* s = nullptr;
         int r = sd_bus_message_read_basic(m, type, &s);
+        if (r > 0 && s && std::strlen(s) > kLongestArgument)
+            return -E2BIG;
         if (r > 0)
             a.text = s ? s : "";
         return r;
@@ -109,6 +112,10 @@ std::optional<Call> readCall(sd_bus_message* m, std::string* why)
                 r = sd_bus_message_exit_container(m);
         } else {
             *why = "no method takes arguments of the form \"" + call.signature + "\"";
+            return std::nullopt;
+        }
+        if (r == -E2BIG) {
+            *why = "an argument is longer than " + std::to_string(kLongestArgument) + " bytes";
             return std::nullopt;
         }
         if (r < 0) {

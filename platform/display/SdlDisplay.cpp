@@ -2,6 +2,7 @@
 
 #include "FatalDisplayError.h"
 #include "KeyMap.h"
+#include "SessionBusProbe.h"
 #include "Utf8.h"
 #include "WaylandConnection.h"
 #include "WindowPresenter.h"
@@ -77,6 +78,9 @@ bool namedByUser(std::string_view driver)
     return false;
 }
 
+// As long as the start waits for a session bus to answer: a bus answers its hello within milliseconds.
+constexpr std::chrono::milliseconds kSessionBusPatience(250);
+
 } // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
@@ -92,6 +96,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     tolerateDestroyedWindows();
     endWhenTheXServerIsLost();
+    keepSessionBusIfItAnswers(kSessionBusPatience);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();

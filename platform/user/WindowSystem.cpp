@@ -6,6 +6,7 @@
 #include "KeyboardHooks.h"
 #include "Menu.h"
 #include "Messages.h"
+#include "Timers.h"
 #include "WinEvents.h"
 #include "WindowClass.h"
 
@@ -49,6 +50,7 @@ void shutdown()
     forgetWinEvents();
     forgetClipboard();
     forgetKeyboardHooks();
+    forgetTimers();
     clearClasses();
     g_ownedDisplay.reset();
 }

@@ -5,6 +5,7 @@
 #include "Focus.h"
 #include "Menu.h"
 #include "Messages.h"
+#include "Timers.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ void destroyPhaseTwo(HWND h)
     if (desktop().capture == h)
         desktop().capture = nullptr;
     destroyCaretOf(h);
+    killTimersOf(h);
     if (desktop().lastClick.hwnd == h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)

@@ -6,8 +6,14 @@
 #include "E2eFixture.h"
 #include "WaylandSession.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 
 namespace e2e {
 
@@ -216,6 +222,110 @@ protected:
 
     std::unique_ptr<SessionBus> m_bus;
 };
+
+// A session bus that takes every connection and never says a word, not even to the hello.
+class SilentBus {
+public:
+    SilentBus()
+    {
+        char folder[] = "/tmp/brantor-e2e-silent-XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        m_folder = folder;
+        m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::string path = m_folder + "/bus";
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || listen(m_listener, 16) != 0)
+            return;
+        m_address = "unix:path=" + path;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~SilentBus()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int fd : m_connections)
+            close(fd);
+        if (m_listener >= 0)
+            close(m_listener);
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+
+    const std::string& address() const { return m_address; }
+    // When the first connection came, once one has.
+    std::optional<std::chrono::steady_clock::time_point> firstConnection()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_first;
+    }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            pollfd p {m_listener, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            std::lock_guard lock(m_mutex);
+            m_connections.push_back(fd); // held open, never read from nor written to
+            if (!m_first)
+                m_first = std::chrono::steady_clock::now();
+        }
+    }
+
+    std::string m_folder;
+    std::string m_address;
+    int m_listener = -1;
+    std::vector<int> m_connections;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    std::optional<std::chrono::steady_clock::time_point> m_first;
+    std::thread m_thread;
+};
+
+// The session bus takes the program's connections and never answers: the program starts as without a
+// bus, and plays and ends saying nothing.
+class SilentBusE2eTest : public WithoutABusE2eTest {
+protected:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<SilentBus>();
+        ASSERT_FALSE(m_bus->address().empty()) << "the silent bus could not listen";
+        m_environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_bus->address()};
+        WithoutABusE2eTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WithoutABusE2eTest::TearDown();
+        m_bus.reset();
+    }
+
+    std::unique_ptr<SilentBus> m_bus;
+};
+
+TEST_F(SilentBusE2eTest, TheGameStartsAtOnceAndPlaysSilently)
+{
+    std::optional<std::chrono::steady_clock::time_point> asked = m_bus->firstConnection();
+    ASSERT_TRUE(asked.has_value()) << "the program never tried the session bus";
+    // The bus may hold the start for a moment, no more: the player sees the window within a second of
+    // the program's first knock on the bus.
+    EXPECT_LT(m_shownAt - *asked, 1000ms)
+        << "the window showed "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(m_shownAt - *asked).count()
+        << " ms after the program first knocked on the bus";
+    playsSilently();
+}
 
 TEST_F(DyingBusE2eTest, TheGamePlaysSilentlyOnceTheBusHasGone)
 {

@@ -250,6 +250,7 @@ protected:
         ASSERT_TRUE(m_game->started());
         // Titles are UTF-8 properties, which xdotool's name search does not read: find the program by class.
         m_window = waitForWindowOfClass("brantor");
+        m_shownAt = std::chrono::steady_clock::now();
         ASSERT_FALSE(m_window.empty()) << "the program's window did not appear; windows now: "
                                        << outputOf("xwininfo -root -tree 2>&1 | tail -3");
         waitUntil([&] { return (m_geometry = geometry(m_window)).width > 0; });
@@ -322,6 +323,7 @@ protected:
     }
 
     std::unique_ptr<Process> m_game;
+    std::chrono::steady_clock::time_point m_shownAt; // when the program's window was first seen
     std::vector<std::string> m_environment; // changes to the test's own, as Process takes them
     std::string m_stderrFile; // where the program's error output goes; empty: the test's
     std::string m_window;
