@@ -63,7 +63,13 @@ public:
     {
         if (!m_bus || m_dispatcher.busName().empty())
             return;
-        for (const Signal& s : signalsFor(events, m_dispatcher, m_filter)) {
+        std::vector<Signal> signals = signalsFor(events, m_dispatcher, m_filter);
+        // Then what keeps the clients' caches right, whatever they listen for.
+        std::vector<Signal> cache
+            = m_dispatcher.cache().update(a11y::accessibleTree(), m_dispatcher.busName());
+        signals.insert(
+            signals.end(), std::make_move_iterator(cache.begin()), std::make_move_iterator(cache.end()));
+        for (const Signal& s : signals) {
             sd_bus_message* m = nullptr;
             if (sd_bus_message_new_signal(m_bus, &m, s.path.c_str(), s.interface.c_str(), s.member.c_str())
                     >= 0
@@ -173,6 +179,7 @@ private:
     {
         m_bus = sd_bus_close_unref(m_bus);
         m_dispatcher.setBusName({});
+        m_dispatcher.cache().drop();
     }
 
     static Bridge& of(void* userdata) { return *static_cast<Bridge*>(userdata); }

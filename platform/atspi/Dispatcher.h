@@ -6,6 +6,7 @@
 // that change something are handed to the window system, which posts them.
 
 #include "Accessibility.h"
+#include "Cache.h"
 #include "Message.h"
 
 #include <optional>
@@ -53,6 +54,9 @@ public:
     // (bus name, path) of an object, for replies and signals.
     Value reference(a11y::AccessibleId id) const;
 
+    // What the clients' caches were told, to keep them right.
+    CacheMirror& cache() { return m_cache; }
+
 private:
     Reply property(const a11y::AccessibleNode& node, const std::string& interface, const std::string& name);
     Reply allProperties(const a11y::AccessibleNode& node, const std::string& interface);
@@ -66,6 +70,7 @@ private:
 
     std::string m_busName;
     int m_applicationId = 0;
+    CacheMirror m_cache;
 };
 
 // The interfaces an object has, as GetInterfaces names them.
