@@ -21,43 +21,6 @@ std::string contentsOf(const std::string& path)
     return s.str();
 }
 
-// A session bus of the test's own, as a desktop session has one: the accessibility bus's launcher and
-// the registry start on it when the program first asks for them, as at-spi2-core installs them.
-class SessionBus {
-public:
-    SessionBus()
-    {
-        char folder[] = "/tmp/brantor-e2e-bus-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        m_folder = folder;
-        m_address = "unix:path=" + m_folder + "/bus";
-        m_daemon = std::make_unique<Process>(std::vector<std::string> {"dbus-daemon", "--session", "--nofork",
-                                                 "--nopidfile", "--address=" + m_address},
-            std::vector<std::string> {}, m_folder + "/daemon.log");
-        waitUntil([&] { return std::filesystem::exists(m_folder + "/bus"); }, 5000ms);
-    }
-    ~SessionBus()
-    {
-        if (m_daemon)
-            m_daemon->terminate();
-        std::error_code ignored;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ignored);
-    }
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
-
-    bool running() const { return std::filesystem::exists(m_folder + "/bus"); }
-    const std::string& address() const { return m_address; }
-    std::string folder() const { return m_folder; }
-
-private:
-    std::string m_folder;
-    std::string m_address;
-    std::unique_ptr<Process> m_daemon;
-};
-
 // Under the sanitizers, LeakSanitizer's list of the suppressions it used is no word of the program.
 void quietSanitizer(std::vector<std::string>& environment)
 {
