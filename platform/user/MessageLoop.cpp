@@ -7,6 +7,7 @@
 #include "Desktop.h"
 #include "Input.h"
 #include "Messages.h"
+#include "Timers.h"
 #include "WinEvents.h"
 
 #include <algorithm>
@@ -60,6 +61,16 @@ bool pollDisplay()
         return false;
     handleDisplayEvent(*event);
     return true;
+}
+
+// Milliseconds until the caret's blink or a window's timer; -1 when neither is waited for.
+int soonestTimer()
+{
+    int caret = msUntilNextTimer();
+    int window = msUntilNextWindowTimer();
+    if (caret < 0 || window < 0)
+        return std::max(caret, window);
+    return std::min(caret, window);
 }
 
 bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
@@ -122,12 +133,15 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
                 return true;
             }
         }
+        // Timers come last of all, when nothing else waits.
+        if (dueTimerMessage(out, hwnd, filterMin, filterMax, remove))
+            return true;
         presentAll();
         if (!wait)
             return false;
         if (!d.queue.empty() || d.quitCode)
             continue;
-        if (auto event = d.display().waitEvent(msUntilNextTimer())) {
+        if (auto event = d.display().waitEvent(soonestTimer())) {
             handleDisplayEvent(*event);
             if (wakeMenuLoop(out))
                 return true;
@@ -303,7 +317,15 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT DispatchMessageW(const MSG* msg)
 {
-    if (!msg || !user::initialized() || !msg->hwnd)
+    if (!msg || !user::initialized())
+        return 0;
+    // A timer with a procedure of its own calls it, window or not; only a live timer's is called.
+    if (msg->message == WM_TIMER && msg->lParam && user::isTimerProc(msg->hwnd, msg->wParam, msg->lParam)) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(
+            msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(desktop().display().now()));
+        return 0;
+    }
+    if (!msg->hwnd)
         return 0;
     desktop().messageTime = msg->time;
     return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);

@@ -5,6 +5,7 @@
 #include "KeyboardHooks.h"
 #include "Menu.h"
 #include "Messages.h"
+#include "Timers.h"
 #include "WinEvents.h"
 #include "WindowClass.h"
 
@@ -47,6 +48,7 @@ void shutdown()
     installDesktop(nullptr);
     forgetWinEvents();
     forgetKeyboardHooks();
+    forgetTimers();
     clearClasses();
     g_ownedDisplay.reset();
 }

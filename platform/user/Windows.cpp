@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
+#include "Timers.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void destroyPhaseTwo(HWND h)
     if (desktop().capture == h)
         desktop().capture = nullptr;
     destroyCaretOf(h);
+    killTimersOf(h);
     if (desktop().lastClick.hwnd == h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)

@@ -419,6 +419,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD GetMessageTime();
 
+// Timers: WM_TIMER (wParam the timer's id, lParam its TIMERPROC or 0) comes when one is due and nothing
+// else waits, not even painting. Elapse times under USER_TIMER_MINIMUM are that minimum. With a window,
+// the id names the timer (a second SetTimer with it sets that timer again) and the window's destruction
+// ends it; without one, SetTimer gives a new id. With a TIMERPROC, DispatchMessage calls it in place of
+// the window procedure.
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+inline constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
+inline constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
 // The clipboard, holding text: memory from GlobalAlloc given to SetClipboardData becomes the system's.
 using HANDLE = void*;
 inline constexpr UINT CF_UNICODETEXT = 13;
