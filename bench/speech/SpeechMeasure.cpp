@@ -3,8 +3,10 @@
 // speech-dispatcher, Orca); both are up at once and measured in turn, press for press, so that the
 // machine's load falls on both alike. The time runs from a Down pressed in the open menu Файл (XTest,
 // the time taken just before it) to the line of Orca's debug output that says the item it moves to
-// (Orca's own time stamp). Beside it: how many calls Orca made to the program meanwhile, from
-// dbus-monitor on each session's accessibility bus.
+// (Orca's own time stamp). With BRANTOR_SPEECH_CALLS set, dbus-monitor watches each session's
+// accessibility bus, and the calls Orca made to the program meanwhile are counted by kind; the monitor
+// slows the bus, so the times are the figures only without it. A program that answers over a
+// connection of its own (GetApplicationBusAddress, as GTK does) is not seen there.
 //   brantor_speech_measure <brantor> <gtk_menu.py> [presses]
 #include "ScreenReader.h"
 
@@ -57,7 +59,7 @@ public:
     const std::string& name() const { return m_name; }
     const std::vector<Press>& presses() const { return m_presses; }
 
-    // The session, the monitor on its accessibility bus, the program with its window focused, and the
+    // The session, the monitor if asked for, the program with its window focused, and the
     // menu Файл open on its first item. The failure, or empty.
     std::string start()
     {
@@ -66,20 +68,14 @@ public:
             return missing;
         if (!reader().waitToSay([](const std::string& t) { return t == "Screen reader on."; }, 0, 60000ms))
             return "Orca did not start";
-        std::string env;
-        for (const std::string& e : m_session->environment())
-            if (e.back() != '=')
-                env += "'" + e + "' ";
-        std::string address = outputOf("env " + env
-            + "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
-              "org.a11y.Bus.GetAddress");
-        address.erase(0, address.find_first_not_of(' '));
-        m_monitorLog = m_session->runtimeDir() + "/monitor.log";
-        m_monitor = std::make_unique<Process>(std::vector<std::string> {"dbus-monitor", "--address", address},
-            m_session->environment(), m_monitorLog);
-        std::this_thread::sleep_for(500ms); // dbus-monitor has no word for "listening now"
+        if (watchCalls()) {
+            std::string failure = startMonitor();
+            if (!failure.empty())
+                return failure;
+        }
         m_program = std::make_unique<Process>(
             m_argv, m_session->environment(), m_session->runtimeDir() + "/program.log");
+
         std::string window;
         for (int i = 0; i < 1000 && window.empty(); ++i) {
             window = outputOf("DISPLAY=" + m_session->display() + " xdotool search --onlyvisible --class '^"
@@ -109,6 +105,26 @@ public:
         return "";
     }
 
+    // dbus-monitor on the session's accessibility bus, for the calls Orca makes; it slows the bus, so
+    // it watches only when asked (BRANTOR_SPEECH_CALLS set), and the times are then not the figures.
+    static bool watchCalls() { return std::getenv("BRANTOR_SPEECH_CALLS") != nullptr; }
+    std::string startMonitor()
+    {
+        std::string env;
+        for (const std::string& e : m_session->environment())
+            if (e.back() != '=')
+                env += "'" + e + "' ";
+        std::string address = outputOf("env " + env
+            + "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
+              "org.a11y.Bus.GetAddress");
+        address.erase(0, address.find_first_not_of(' '));
+        m_monitorLog = m_session->runtimeDir() + "/monitor.log";
+        m_monitor = std::make_unique<Process>(std::vector<std::string> {"dbus-monitor", "--address", address},
+            m_session->environment(), m_monitorLog);
+        std::this_thread::sleep_for(500ms); // dbus-monitor has no word for "listening now"
+        return "";
+    }
+
     // Down, and the time until Orca says the item; false if it says nothing.
     bool down()
     {
@@ -120,6 +136,10 @@ public:
         if (!said)
             return false;
         m_presses.push_back({pressed, said->second.time});
+        if (std::getenv("BRANTOR_SPEECH_CALLS"))
+            std::fprintf(stderr, "%s: pressed %.6f spoken %.6f\n", m_name.c_str(),
+                std::chrono::duration<double>(pressed.time_since_epoch()).count(),
+                std::chrono::duration<double>(said->second.time.time_since_epoch()).count());
         return true;
     }
 
@@ -131,6 +151,8 @@ public:
     };
     Calls calls() const
     {
+        if (!watchCalls())
+            return {};
         std::ifstream in(m_monitorLog);
         std::string line;
         std::string program;
@@ -267,9 +289,12 @@ int main(int argc, char** argv)
             ms.push_back(milliseconds(p.spoken - p.pressed));
         Subject::Calls calls = s->calls();
         medians[n++] = at(ms, 0.5);
-        std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f   %d, %d\n", s->name().c_str(), at(ms, 0.5),
-            at(ms, 0.25), at(ms, 0.75), at(ms, 0.0), at(ms, 1.0), at(calls.perPress, 0.5),
-            at(calls.perPress, 1.0));
+        std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f", s->name().c_str(), at(ms, 0.5), at(ms, 0.25),
+            at(ms, 0.75), at(ms, 0.0), at(ms, 1.0));
+        if (calls.perPress.empty())
+            std::printf("   (not watched)\n");
+        else
+            std::printf("   %d, %d\n", at(calls.perPress, 0.5), at(calls.perPress, 1.0));
         for (const auto& [member, count] : calls.byMember)
             std::printf("%10s %8.1f a press  %s\n", "", static_cast<double>(count) / presses, member.c_str());
     }
