@@ -5,8 +5,16 @@
 #include "Events.h"
 #include "SdBusMessage.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
+#include <vector>
 
 namespace atspi {
 
@@ -89,6 +97,9 @@ public:
         serve(m_bus, false);
         if (m_sessionDone)
             dropSessionBus();
+        acceptPeers();
+        servePeers();
+        lingerForCalls();
         arm();
     }
 
@@ -140,7 +151,9 @@ private:
     {
         std::vector<pollfd> fds;
         std::uint64_t deadline = UINT64_MAX;
-        for (sd_bus* bus : {m_session, m_bus}) {
+        std::vector<sd_bus*> buses {m_session, m_bus};
+        buses.insert(buses.end(), m_peers.begin(), m_peers.end());
+        for (sd_bus* bus : buses) {
             if (!bus)
                 continue;
             int fd = sd_bus_get_fd(bus);
@@ -152,6 +165,8 @@ private:
             if (sd_bus_get_timeout(bus, &until) >= 0)
                 deadline = std::min(deadline, until);
         }
+        if (m_listener >= 0)
+            fds.push_back({m_listener, POLLIN, 0});
         if (fds.empty()) {
             m_waiter->disarm();
             return;
@@ -177,9 +192,141 @@ private:
 
     void dropAccessibilityBus()
     {
+        closePeers();
         m_bus = sd_bus_close_unref(m_bus);
         m_dispatcher.setBusName({});
         m_dispatcher.cache().drop();
+    }
+
+    // Clients may call the program over a connection of their own, as toolkits offer it: each call
+    // then goes straight to the program and back, not through the bus's daemon twice, and a screen
+    // reader's many questions at each event are answered in about half the time. The socket lies in a
+    // folder of the user's runtime folder that only the user may enter; without one, there is none.
+    void listenForPeers()
+    {
+        closePeers();
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime)
+            return;
+        std::string folder = std::string(runtime) + "/brantor-atspi-XXXXXX";
+        if (!mkdtemp(folder.data()))
+            return;
+        m_peerFolder = folder;
+        std::string path = folder + "/socket";
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            closePeers();
+            return;
+        }
+        path.copy(address.sun_path, path.size());
+        m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || listen(m_listener, 16) != 0) {
+            closePeers();
+            return;
+        }
+        m_dispatcher.setPeerAddress("unix:path=" + path);
+    }
+
+    void acceptPeers()
+    {
+        while (m_listener >= 0) {
+            int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0)
+                return;
+            sd_bus* peer = nullptr;
+            sd_id128_t id;
+            if (m_peers.size() >= kMostPeers || sd_bus_new(&peer) < 0) {
+                close(fd);
+                continue;
+            }
+            if (sd_id128_randomize(&id) < 0 || sd_bus_set_fd(peer, fd, fd) < 0
+                || sd_bus_set_server(peer, 1, id) < 0 || sd_bus_set_trusted(peer, 1) < 0
+                || sd_bus_add_fallback(peer, nullptr, "/org/a11y/atspi", &Bridge::onCall, this) < 0
+                || sd_bus_start(peer) < 0) {
+                sd_bus_close_unref(peer); // closes the descriptor it was given
+                continue;
+            }
+            m_peers.push_back(peer);
+        }
+    }
+
+    void servePeers()
+    {
+        for (auto it = m_peers.begin(); it != m_peers.end();) {
+            if (servePeer(*it)) {
+                ++it;
+            } else {
+                sd_bus_close_unref(*it);
+                it = m_peers.erase(it);
+            }
+        }
+    }
+
+    // A screen reader asks its questions one at a time, each a fraction of a millisecond after the
+    // last answer; woken through the message loop for each, the program would spend as long again on
+    // every wake as on the answer. So after a call has been answered, the next is waited for here a
+    // little while, on the buses themselves, and answered at once: at most a few milliseconds in all,
+    // well inside a frame, and only while calls keep coming.
+    void lingerForCalls()
+    {
+        constexpr int kIdleMs = 2; // longer than a screen reader's pause between two questions
+        constexpr std::uint64_t kMostUs = 4000;
+        std::uint64_t start = nowUs();
+        while (m_calls > 0 && nowUs() - start < kMostUs) {
+            m_calls = 0;
+            std::vector<pollfd> fds;
+            std::vector<sd_bus*> buses {m_bus};
+            buses.insert(buses.end(), m_peers.begin(), m_peers.end());
+            for (sd_bus* bus : buses) {
+                int fd = bus ? sd_bus_get_fd(bus) : -1;
+                int events = bus ? sd_bus_get_events(bus) : -1;
+                if (fd >= 0 && events >= 0)
+                    fds.push_back({fd, static_cast<short>(events), 0});
+            }
+            if (fds.empty() || poll(fds.data(), fds.size(), kIdleMs) <= 0)
+                return;
+            a11y::publishAccessibleChanges();
+            serve(m_bus, false);
+            servePeers();
+        }
+    }
+
+    static std::uint64_t nowUs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::uint64_t>(now.tv_sec) * 1000000
+            + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+    }
+
+    // False once the peer has gone.
+    static bool servePeer(sd_bus* peer)
+    {
+        for (;;) {
+            int r = sd_bus_process(peer, nullptr);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                return true;
+        }
+    }
+
+    void closePeers()
+    {
+        for (sd_bus* peer : m_peers)
+            sd_bus_close_unref(peer);
+        m_peers.clear();
+        if (m_listener >= 0)
+            close(m_listener);
+        m_listener = -1;
+        m_dispatcher.setPeerAddress({});
+        if (!m_peerFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_peerFolder, ignored);
+            m_peerFolder.clear();
+        }
     }
 
     static Bridge& of(void* userdata) { return *static_cast<Bridge*>(userdata); }
@@ -224,6 +371,7 @@ private:
             || !name)
             return 0;
         self.m_dispatcher.setBusName(name);
+        self.listenForPeers();
         sd_bus_call_method_async(self.m_bus, nullptr, kRegistryName, kRegistryPath, kRegistryInterface,
             "GetRegisteredEvents", &Bridge::onRegisteredEvents, &self, "");
         sd_bus_call_method_async(self.m_bus, nullptr, kRegistryName, "/org/a11y/atspi/accessible/root",
@@ -270,6 +418,7 @@ private:
         Bridge& self = of(userdata);
         if (!sd_bus_message_is_method_call(m, nullptr, nullptr))
             return 0;
+        ++self.m_calls;
         std::string why;
         std::optional<Call> call = readCall(m, &why);
         Reply reply = call ? self.m_dispatcher.handle(*call) : Reply {kInvalidArgs, why, {}};
@@ -292,6 +441,12 @@ private:
     sd_bus* m_session = nullptr;
     bool m_sessionDone = false;
     sd_bus* m_bus = nullptr;
+    // Clients' own connections: the socket they connect to, its folder, and one bus for each.
+    static constexpr std::size_t kMostPeers = 16;
+    int m_listener = -1;
+    std::string m_peerFolder;
+    std::vector<sd_bus*> m_peers;
+    int m_calls = 0; // answered since the last look
     Dispatcher m_dispatcher;
     EventFilter m_filter;
 };

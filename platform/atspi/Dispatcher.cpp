@@ -405,7 +405,7 @@ Reply Dispatcher::application(const Call& call)
     if (call.member == "GetLocale" && call.signature == "u")
         return one(Value::string("ru_RU.UTF-8"));
     if (call.member == "GetApplicationBusAddress" && call.signature.empty())
-        return one(Value::string(""));
+        return one(Value::string(m_peerAddress));
     return error(kUnknownMethod, call.member);
 }
 

@@ -46,6 +46,9 @@ public:
     // The bus name the program has on the accessibility bus: the first half of every reference.
     void setBusName(std::string name) { m_busName = std::move(name); }
     const std::string& busName() const { return m_busName; }
+    // Where a client may call the program straight, without the bus in between (GetApplicationBusAddress
+    // answers it); empty for nowhere.
+    void setPeerAddress(std::string address) { m_peerAddress = std::move(address); }
     // The id the registry gave the application.
     int applicationId() const { return m_applicationId; }
 
@@ -69,6 +72,7 @@ private:
     Reply application(const Call& call);
 
     std::string m_busName;
+    std::string m_peerAddress;
     int m_applicationId = 0;
     CacheMirror m_cache;
 };

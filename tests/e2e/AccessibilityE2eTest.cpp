@@ -84,6 +84,34 @@ TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnWayland
     EXPECT_EQ(*code, 0);
 }
 
+// A client may call the program over a connection of its own, which it offers in the user's runtime
+// folder as toolkits do: a screen reader's many questions then go straight to it, not twice through
+// the bus's daemon. The answers there are those of the bus (tests/e2e/atspi_peer.py).
+TEST(AccessibilityE2eTest, AClientMayCallTheProgramOverAConnectionOfItsOwn)
+{
+    XServer server;
+    if (!server.running())
+        GTEST_SKIP() << "the X server could not be started";
+    SessionBus bus;
+    ASSERT_TRUE(bus.running()) << contentsOf(bus.folder() + "/daemon.log");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::string runtime = bus.folder() + "/runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> environment {
+        "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "XDG_RUNTIME_DIR=" + runtime};
+    quietSanitizer(environment);
+    Process game({BRANTOR_BINARY}, environment, bus.folder() + "/game.log");
+    ASSERT_FALSE(waitForWindowOfClass("brantor").empty()) << "the program's window did not appear";
+    std::string log = bus.folder() + "/peer.log";
+    Process client(
+        {"/usr/bin/python3", BRANTOR_SOURCE_DIR "/tests/e2e/atspi_peer.py", std::to_string(game.pid())},
+        environment, log);
+    std::optional<int> code = client.wait(60000ms);
+    ASSERT_TRUE(code.has_value()) << "the client did not finish: " << contentsOf(log);
+    EXPECT_EQ(*code, 0) << contentsOf(log);
+}
+
 // Where the desktop has no accessibility bus the program neither waits nor complains: it plays, says
 // nothing and ends with 0.
 struct NoBus {
