@@ -3,6 +3,7 @@
 #include "BusWaiter.h"
 #include "Dispatcher.h"
 #include "Events.h"
+#include "KeystrokeRelay.h"
 #include "SdBusMessage.h"
 
 #include <cstdlib>
@@ -23,10 +24,19 @@ namespace {
 constexpr char kRegistryName[] = "org.a11y.atspi.Registry";
 constexpr char kRegistryPath[] = "/org/a11y/atspi/registry";
 constexpr char kRegistryInterface[] = "org.a11y.atspi.Registry";
+constexpr char kLauncherName[] = "org.a11y.Bus";
+
+// Who owns a name, as the bus tells every connection that asks to hear it.
+constexpr char kNameOwnerChanged[]
+    = "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+      "interface='org.freedesktop.DBus',member='NameOwnerChanged'";
 
 constexpr char16_t kWindowClass[] = u"BrantorAccessibilityBridge";
 // Posted to the bridge's window by its thread when a bus has something.
 constexpr UINT kServeMessage = WM_USER + 1;
+
+class Bridge;
+Bridge* g_bridge = nullptr; // the one whose keyboard hook runs
 
 class Bridge final : public a11y::AccessibilityListener {
 public:
@@ -34,6 +44,10 @@ public:
 
     ~Bridge() override
     {
+        if (m_hook)
+            UnhookWindowsHookEx(m_hook);
+        if (g_bridge == this)
+            g_bridge = nullptr;
         m_waiter.reset(); // the thread ends before the buses it waits on, and before the window
         dropAccessibilityBus();
         dropSessionBus();
@@ -41,8 +55,9 @@ public:
             DestroyWindow(m_window);
     }
 
-    // Asks the session bus for the accessibility bus's address, without waiting for the answer. Where
-    // there is no session bus, nothing more is done: no thread, no descriptor.
+    // Asks the session bus for the accessibility bus's address, and to be told when its launcher
+    // changes, without waiting for the answers. Where there is no session bus, nothing more is done: no
+    // thread, no descriptor, no hook.
     bool start()
     {
         if (sd_bus_open_user(&m_session) < 0)
@@ -57,12 +72,16 @@ public:
             dropSessionBus();
             return false;
         }
-        if (sd_bus_call_method_async(m_session, nullptr, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                "GetAddress", &Bridge::onAddress, this, "")
-            < 0) {
+        std::string launcher = std::string(kNameOwnerChanged) + ",arg0='" + kLauncherName + "'";
+        if (sd_bus_add_match_async(
+                m_session, nullptr, launcher.c_str(), &Bridge::onLauncherChanged, nullptr, this)
+                < 0
+            || !askForAddress(true)) {
             dropSessionBus();
             return false;
         }
+        g_bridge = this;
+        m_hook = SetWindowsHookExW(WH_KEYBOARD_LL, &Bridge::keyboardHook, GetModuleHandleW(nullptr), 0);
         arm();
         return true;
     }
@@ -71,20 +90,7 @@ public:
     {
         if (!m_bus || m_dispatcher.busName().empty())
             return;
-        std::vector<Signal> signals = signalsFor(events, m_dispatcher, m_filter);
-        // Then what keeps the clients' caches right, whatever they listen for.
-        std::vector<Signal> cache
-            = m_dispatcher.cache().update(a11y::accessibleTree(), m_dispatcher.busName());
-        signals.insert(
-            signals.end(), std::make_move_iterator(cache.begin()), std::make_move_iterator(cache.end()));
-        for (const Signal& s : signals) {
-            sd_bus_message* m = nullptr;
-            if (sd_bus_message_new_signal(m_bus, &m, s.path.c_str(), s.interface.c_str(), s.member.c_str())
-                    >= 0
-                && appendValues(m, s.values) >= 0)
-                sd_bus_send(m_bus, m, nullptr);
-            sd_bus_message_unref(m);
-        }
+        send(events);
         arm(); // what could not be written at once waits for the descriptor
     }
 
@@ -135,10 +141,12 @@ private:
             int r = sd_bus_process(bus, nullptr);
             if (r < 0) {
                 // The bus went away, or broke its protocol: the program goes on without it.
-                if (session)
+                if (session) {
                     m_sessionDone = true;
-                else
+                } else {
                     dropAccessibilityBus();
+                    askForAddress(false); // the launcher may have a new bus
+                }
                 return;
             }
             if (r == 0)
@@ -149,6 +157,8 @@ private:
 
     void arm()
     {
+        if (!m_waiter)
+            return;
         std::vector<pollfd> fds;
         std::uint64_t deadline = UINT64_MAX;
         std::vector<sd_bus*> buses {m_session, m_bus};
@@ -194,8 +204,10 @@ private:
     {
         closePeers();
         m_bus = sd_bus_close_unref(m_bus);
+        m_address.clear();
         m_dispatcher.setBusName({});
         m_dispatcher.cache().drop();
+        registryGone();
     }
 
     // Clients may call the program over a connection of their own, as toolkits offer it: each call
@@ -331,38 +343,78 @@ private:
 
     static Bridge& of(void* userdata) { return *static_cast<Bridge*>(userdata); }
 
-    // The session bus's answer: the accessibility bus's address, where the program connects.
+    // Asks the launcher where the accessibility bus is; at start it may start the launcher, as toolkits
+    // do, later it only asks one that runs.
+    bool askForAddress(bool mayStartLauncher)
+    {
+        sd_bus_message* m = nullptr;
+        int r = m_session ? sd_bus_message_new_method_call(
+                    m_session, &m, kLauncherName, "/org/a11y/bus", "org.a11y.Bus", "GetAddress")
+                          : -1;
+        if (r >= 0)
+            r = sd_bus_message_set_auto_start(m, mayStartLauncher ? 1 : 0);
+        if (r >= 0)
+            r = sd_bus_call_async(m_session, nullptr, m, &Bridge::onAddress, this, 0);
+        sd_bus_message_unref(m);
+        return r >= 0;
+    }
+
+    // A launcher came (or went) on the session bus: a new one has a new accessibility bus.
+    static int onLauncherChanged(sd_bus_message* m, void* userdata, sd_bus_error*)
+    {
+        const char* name = nullptr;
+        const char* before = nullptr;
+        const char* after = nullptr;
+        if (sd_bus_message_read(m, "sss", &name, &before, &after) >= 0 && after && *after)
+            of(userdata).askForAddress(false);
+        return 0;
+    }
+
+    // The session bus's answer: the accessibility bus's address, where the program connects, unless it
+    // is there already.
     static int onAddress(sd_bus_message* reply, void* userdata, sd_bus_error*)
     {
         Bridge& self = of(userdata);
-        self.m_sessionDone = true; // it is not needed any more
         const char* address = nullptr;
         if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "s", &address) < 0
-            || !address || !*address)
+            || !address || !*address || (self.m_bus && self.m_address == address))
             return 0;
+        self.dropAccessibilityBus();
         sd_bus* bus = nullptr;
         if (sd_bus_new(&bus) < 0)
             return 0;
+        std::string ownerChanges = kNameOwnerChanged;
         // Every caller is served alike, so sd-bus need not ask the bus who each one is.
         if (sd_bus_set_address(bus, address) < 0 || sd_bus_set_bus_client(bus, 1) < 0
             || sd_bus_set_trusted(bus, 1) < 0
             || sd_bus_add_fallback(bus, nullptr, "/org/a11y/atspi", &Bridge::onCall, &self) < 0
             || sd_bus_start(bus) < 0
             || sd_bus_match_signal_async(bus, nullptr, nullptr, kRegistryPath, kRegistryInterface,
-                   "EventListenerRegistered", &Bridge::onListenerRegistered, &Bridge::onConnected, &self)
+                   "EventListenerRegistered", &Bridge::onListenerRegistered, nullptr, &self)
                 < 0
             || sd_bus_match_signal_async(bus, nullptr, nullptr, kRegistryPath, kRegistryInterface,
                    "EventListenerDeregistered", &Bridge::onListenerDeregistered, nullptr, &self)
+                < 0
+            || sd_bus_match_signal_async(bus, nullptr, nullptr, kControllerPath, kListenerInterface,
+                   "KeystrokeListenerRegistered", &Bridge::onKeystrokeListenerRegistered, nullptr, &self)
+                < 0
+            || sd_bus_match_signal_async(bus, nullptr, nullptr, kControllerPath, kListenerInterface,
+                   "KeystrokeListenerDeregistered", &Bridge::onKeystrokeListenerDeregistered, nullptr, &self)
+                < 0
+            || sd_bus_add_match_async(
+                   bus, nullptr, ownerChanges.c_str(), &Bridge::onOwnerChanged, &Bridge::onConnected, &self)
                 < 0) {
             sd_bus_close_unref(bus);
             return 0;
         }
         self.m_bus = bus;
+        self.m_address = address;
         self.m_filter.listenForAll();
         return 0;
     }
 
-    // The first answer on the accessibility bus: the program has its name there and embeds itself.
+    // The matches are in place and the program has its name on the accessibility bus: it embeds itself
+    // in the registry's desktop, starting the registry if it is not running.
     static int onConnected(sd_bus_message* reply, void* userdata, sd_bus_error*)
     {
         Bridge& self = of(userdata);
@@ -372,10 +424,123 @@ private:
             return 0;
         self.m_dispatcher.setBusName(name);
         self.listenForPeers();
-        sd_bus_call_method_async(self.m_bus, nullptr, kRegistryName, kRegistryPath, kRegistryInterface,
-            "GetRegisteredEvents", &Bridge::onRegisteredEvents, &self, "");
-        sd_bus_call_method_async(self.m_bus, nullptr, kRegistryName, "/org/a11y/atspi/accessible/root",
-            "org.a11y.atspi.Socket", "Embed", nullptr, &self, "(so)", name, kRootPath);
+        self.embed();
+        return 0;
+    }
+
+    // What a registry needs of the program, and what it says of its listeners, once for each registry.
+    void embed()
+    {
+        const std::string& name = m_dispatcher.busName();
+        if (!m_bus || name.empty())
+            return;
+        m_filter.listenForAll();
+        m_keys.forget();
+        m_embedding = true;
+        m_embeddingWith = m_registryOwner;
+        sd_bus_call_method_async(m_bus, nullptr, kRegistryName, kRegistryPath, kRegistryInterface,
+            "GetRegisteredEvents", &Bridge::onRegisteredEvents, this, "");
+        sd_bus_call_method_async(m_bus, nullptr, kRegistryName, kControllerPath, kControllerInterface,
+            "GetKeystrokeListeners", &Bridge::onKeystrokeListeners, this, "");
+        sd_bus_call_method_async(m_bus, nullptr, kRegistryName, "/org/a11y/atspi/accessible/root",
+            "org.a11y.atspi.Socket", "Embed", &Bridge::onEmbedded, this, "(so)", name.c_str(), kRootPath);
+    }
+
+    // On the desktop now: a screen reader hears of the active window and the focus, as when the window
+    // is activated later.
+    static int onEmbedded(sd_bus_message* reply, void* userdata, sd_bus_error*)
+    {
+        Bridge& self = of(userdata);
+        self.m_embedding = false;
+        if (sd_bus_message_is_method_error(reply, nullptr)) {
+            // The registry it went to is gone; a new one has come meanwhile.
+            if (!self.m_registryOwner.empty() && self.m_registryOwner != self.m_embeddingWith)
+                self.embed();
+            return 0;
+        }
+        if (const char* sender = sd_bus_message_get_sender(reply))
+            self.m_registryOwner = sender;
+        self.announce();
+        return 0;
+    }
+
+    void announce()
+    {
+        a11y::publishAccessibleChanges();
+        const a11y::AccessibleTree& tree = a11y::accessibleTree();
+        std::vector<a11y::AccessibleEvent> events;
+        auto event = [&](a11y::AccessibleEvent::Kind kind, a11y::AccessibleId id,
+                         a11y::AccessibleState state = a11y::AccessibleState::Count) {
+            a11y::AccessibleEvent e;
+            e.kind = kind;
+            e.node = id;
+            e.state = state;
+            e.on = true;
+            events.push_back(e);
+        };
+        using Kind = a11y::AccessibleEvent::Kind;
+        for (a11y::AccessibleId id : tree.application().children) {
+            const a11y::AccessibleNode* node = tree.find(id);
+            if (node && node->states.has(a11y::AccessibleState::Active)) {
+                event(Kind::StateChanged, id, a11y::AccessibleState::Active);
+                event(Kind::WindowActivated, id);
+            }
+        }
+        if (tree.find(tree.focused())) {
+            event(Kind::StateChanged, tree.focused(), a11y::AccessibleState::Focused);
+            event(Kind::Focus, tree.focused());
+        }
+        send(events);
+        arm();
+    }
+
+    void send(std::span<const a11y::AccessibleEvent> events)
+    {
+        std::vector<Signal> signals = signalsFor(events, m_dispatcher, m_filter);
+        // Then what keeps the clients' caches right, whatever they listen for.
+        std::vector<Signal> cache
+            = m_dispatcher.cache().update(a11y::accessibleTree(), m_dispatcher.busName());
+        signals.insert(
+            signals.end(), std::make_move_iterator(cache.begin()), std::make_move_iterator(cache.end()));
+        for (const Signal& s : signals) {
+            sd_bus_message* m = nullptr;
+            if (sd_bus_message_new_signal(m_bus, &m, s.path.c_str(), s.interface.c_str(), s.member.c_str())
+                    >= 0
+                && appendValues(m, s.values) >= 0)
+                sd_bus_send(m_bus, m, nullptr);
+            sd_bus_message_unref(m);
+        }
+    }
+
+    void registryGone()
+    {
+        m_registryOwner.clear();
+        m_keys.forget();
+    }
+
+    // A name changed hands on the accessibility bus: the registry's (a new registry has no desktop with
+    // the program on it yet), or a keystroke listener's connection that went.
+    static int onOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*)
+    {
+        Bridge& self = of(userdata);
+        const char* name = nullptr;
+        const char* before = nullptr;
+        const char* after = nullptr;
+        if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0 || !name || !after)
+            return 0;
+        if (std::string_view(name) != kRegistryName) {
+            if (!*after)
+                self.m_keys.nameGone(name);
+            return 0;
+        }
+        if (!*after) {
+            self.registryGone();
+        } else if (self.m_registryOwner != after) {
+            self.m_registryOwner = after;
+            // An embedding under way reaches the new registry, or fails and is sent again.
+            if (!self.m_embedding)
+                self.embed();
+        }
         return 0;
     }
 
@@ -412,6 +577,48 @@ private:
         return 0;
     }
 
+    static int onKeystrokeListeners(sd_bus_message* reply, void* userdata, sd_bus_error*)
+    {
+        Bridge& self = of(userdata);
+        self.m_keys.replace(self.m_bus, reply);
+        return 0;
+    }
+
+    static int onKeystrokeListenerRegistered(sd_bus_message* m, void* userdata, sd_bus_error*)
+    {
+        of(userdata).m_keys.registered(m);
+        return 0;
+    }
+
+    static int onKeystrokeListenerDeregistered(sd_bus_message* m, void* userdata, sd_bus_error*)
+    {
+        of(userdata).m_keys.deregistered(m);
+        return 0;
+    }
+
+    // Every key from the keyboard, before the program acts on it: a key a screen reader consumes is
+    // its own.
+    static LRESULT keyboardHook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && g_bridge
+            && g_bridge->keyConsumed(wParam, *reinterpret_cast<KBDLLHOOKSTRUCT*>(lParam)))
+            return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    bool keyConsumed(WPARAM message, const KBDLLHOOKSTRUCT& key)
+    {
+        if (!m_bus || m_registryOwner.empty() || !m_keys.anyoneListens())
+            return false;
+        KeystrokeRelay::Outcome outcome = m_keys.relay(m_bus, message, key);
+        if (outcome == KeystrokeRelay::Outcome::BusLost) {
+            dropAccessibilityBus();
+            askForAddress(false);
+        }
+        arm(); // what came while the key waited is served next
+        return outcome == KeystrokeRelay::Outcome::Consumed;
+    }
+
     // A call to one of the program's objects.
     static int onCall(sd_bus_message* m, void* userdata, sd_bus_error*)
     {
@@ -437,10 +644,15 @@ private:
     }
 
     HWND m_window = nullptr;
+    HHOOK m_hook = nullptr;
     std::unique_ptr<BusWaiter> m_waiter;
     sd_bus* m_session = nullptr;
     bool m_sessionDone = false;
     sd_bus* m_bus = nullptr;
+    std::string m_address;
+    std::string m_registryOwner; // the registry's connection, once known
+    bool m_embedding = false;
+    std::string m_embeddingWith; // the registry as it was known when the embedding was sent
     // Clients' own connections: the socket they connect to, its folder, and one bus for each.
     static constexpr std::size_t kMostPeers = 16;
     int m_listener = -1;
@@ -449,6 +661,7 @@ private:
     int m_calls = 0; // answered since the last look
     Dispatcher m_dispatcher;
     EventFilter m_filter;
+    KeystrokeRelay m_keys;
 };
 
 } // namespace

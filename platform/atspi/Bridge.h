@@ -4,7 +4,8 @@
 // the accessibility bus's address, connects, embeds the application in the registry's desktop, answers
 // calls from the accessible tree and sends its events as signals. All of it runs on the user-interface
 // thread, in its message loop, to which a thread of its own posts when the bus has something; nothing
-// of it blocks.
+// of it blocks, but a key while a screen reader listens for keys: the key waits for the registry's answer
+// (a short while at most), as in a toolkit, through the window system's low-level keyboard hook.
 // Without a session bus, an accessibility bus or a registry it does nothing, says nothing and costs
 // nothing; a bus that goes away is let go of quietly.
 

@@ -1,0 +1,147 @@
+#include "KeystrokeRelay.h"
+
+#include "KeyEvents.h"
+
+#include <vector>
+
+namespace atspi {
+
+namespace {
+
+constexpr char kRegistryName[] = "org.a11y.atspi.Registry";
+
+// The listener a registration signal names: its connection and object, first in its struct.
+bool readListener(sd_bus_message* m, std::pair<std::string, std::string>& out)
+{
+    const char* name = nullptr;
+    const char* path = nullptr;
+    if (sd_bus_message_enter_container(m, 'r', "souua(iisi)u(bbb)") <= 0
+        || sd_bus_message_read(m, "so", &name, &path) < 0 || !name || !path)
+        return false;
+    out = {name, path};
+    return sd_bus_message_skip(m, "uua(iisi)u(bbb)") >= 0 && sd_bus_message_exit_container(m) >= 0;
+}
+
+struct Answer {
+    bool done = false;
+    bool answered = false; // a method return, not an error or a timeout
+    bool consumed = false;
+};
+
+int onAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*)
+{
+    auto* answer = static_cast<Answer*>(userdata);
+    answer->done = true;
+    int consumed = 0;
+    if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "b", &consumed) >= 0) {
+        answer->answered = true;
+        answer->consumed = consumed != 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+void KeystrokeRelay::forget()
+{
+    m_listeners.clear();
+    m_unanswered = false;
+}
+
+void KeystrokeRelay::replace(sd_bus* bus, sd_bus_message* reply)
+{
+    m_listeners.clear();
+    if (sd_bus_message_is_method_error(reply, nullptr)
+        || sd_bus_message_enter_container(reply, 'a', "(souua(iisi)u(bbb))") <= 0)
+        return;
+    std::pair<std::string, std::string> listener;
+    while (readListener(reply, listener))
+        m_listeners.insert(listener);
+    if (!m_listeners.empty())
+        sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "ListNames", &KeystrokeRelay::onNames, this, "");
+}
+
+int KeystrokeRelay::onNames(sd_bus_message* reply, void* userdata, sd_bus_error*)
+{
+    auto& self = *static_cast<KeystrokeRelay*>(userdata);
+    if (sd_bus_message_is_method_error(reply, nullptr)
+        || sd_bus_message_enter_container(reply, 'a', "s") <= 0)
+        return 0;
+    std::set<std::string> present;
+    const char* name = nullptr;
+    while (sd_bus_message_read(reply, "s", &name) > 0)
+        present.insert(name);
+    std::erase_if(self.m_listeners, [&](const auto& l) { return !present.contains(l.first); });
+    return 0;
+}
+
+void KeystrokeRelay::registered(sd_bus_message* signal)
+{
+    std::pair<std::string, std::string> listener;
+    if (readListener(signal, listener))
+        m_listeners.insert(listener);
+}
+
+void KeystrokeRelay::deregistered(sd_bus_message* signal)
+{
+    std::pair<std::string, std::string> listener;
+    if (!readListener(signal, listener))
+        return;
+    if (auto it = m_listeners.find(listener); it != m_listeners.end())
+        m_listeners.erase(it);
+}
+
+void KeystrokeRelay::nameGone(const std::string& name)
+{
+    std::erase_if(m_listeners, [&](const auto& l) { return l.first == name; });
+}
+
+int KeystrokeRelay::onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*)
+{
+    if (!sd_bus_message_is_method_error(reply, nullptr))
+        static_cast<KeystrokeRelay*>(userdata)->m_unanswered = false;
+    return 0;
+}
+
+KeystrokeRelay::Outcome KeystrokeRelay::relay(sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key)
+{
+    if (!bus || m_listeners.empty())
+        return Outcome::Passed;
+    DeviceEvent e = deviceEventFor(message, key, currentKeyboardState());
+    sd_bus_message* call = nullptr;
+    // The registry reads the keycode and the modifiers as 16-bit numbers, as toolkits send them.
+    if (sd_bus_message_new_method_call(
+            bus, &call, kRegistryName, kControllerPath, kControllerInterface, "NotifyListenersSync")
+            < 0
+        || sd_bus_message_append(call, "(uinnisb)", e.type, e.keysym, e.keycode, e.modifiers, e.timestamp,
+               e.text.c_str(), e.isText ? 1 : 0)
+            < 0) {
+        sd_bus_message_unref(call);
+        return Outcome::Passed;
+    }
+    if (m_unanswered) {
+        // The listeners still hear of the key, but the player does not wait for them.
+        sd_bus_call_async(bus, nullptr, call, &KeystrokeRelay::onLateAnswer, this, kAnswerTimeoutUs);
+        sd_bus_message_unref(call);
+        return Outcome::Passed;
+    }
+    Answer answer;
+    sd_bus_slot* slot = nullptr;
+    int r = sd_bus_call_async(bus, &slot, call, &onAnswer, &answer, kAnswerTimeoutUs);
+    sd_bus_message_unref(call);
+    // The call's own timeout ends the wait: sd-bus answers it with an error once it has passed.
+    while (r >= 0 && !answer.done) {
+        r = sd_bus_process(bus, nullptr);
+        // A timeout's callback may have run with nothing else to do: sd-bus then says 0.
+        if (r == 0 && !answer.done)
+            r = sd_bus_wait(bus, UINT64_MAX);
+    }
+    sd_bus_slot_unref(slot);
+    if (r < 0 && !answer.done)
+        return Outcome::BusLost;
+    m_unanswered = !answer.answered;
+    return answer.consumed ? Outcome::Consumed : Outcome::Passed;
+}
+
+} // namespace atspi

@@ -1,0 +1,54 @@
+#pragma once
+
+// Keys for the registry's keystroke listeners (a screen reader's): each press and release goes to the
+// device event controller before the program acts on it, as toolkits send them, and one a listener
+// consumes is the listener's. Nothing is sent while no listener is registered: the registry says who
+// listens (GetKeystrokeListeners, then KeystrokeListenerRegistered and ...Deregistered), and a
+// listener whose connection is gone listens no more, though the registry keeps it on its list.
+
+#include "User.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <systemd/sd-bus.h>
+#include <utility>
+
+namespace atspi {
+
+inline constexpr char kControllerPath[] = "/org/a11y/atspi/registry/deviceeventcontroller";
+inline constexpr char kControllerInterface[] = "org.a11y.atspi.DeviceEventController";
+inline constexpr char kListenerInterface[] = "org.a11y.atspi.DeviceEventListener";
+
+class KeystrokeRelay {
+public:
+    enum class Outcome : std::uint8_t { Passed, Consumed, BusLost };
+
+    // A screen reader answers a key within this time, or the program has the key: a toolkit waits as
+    // long. One that let a key pass unanswered is not waited for again until it answers.
+    static constexpr std::uint64_t kAnswerTimeoutUs = 500'000;
+
+    // A new registry (or none): nobody listens until it says so.
+    void forget();
+    // The registry's list, as GetKeystrokeListeners answers; listeners whose names have no owner on
+    // the bus are let go of once the bus says so.
+    void replace(sd_bus* bus, sd_bus_message* reply);
+    void registered(sd_bus_message* signal);
+    void deregistered(sd_bus_message* signal);
+    // A connection left the bus.
+    void nameGone(const std::string& name);
+    bool anyoneListens() const { return !m_listeners.empty(); }
+
+    // Tells the listeners of a key and waits for their answer, serving the bus meanwhile (a listener may
+    // ask the program about its focus before it answers). Passed at once when nobody listens.
+    Outcome relay(sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key);
+
+private:
+    static int onNames(sd_bus_message* reply, void* userdata, sd_bus_error*);
+    static int onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*);
+
+    std::multiset<std::pair<std::string, std::string>> m_listeners; // bus name, object path
+    bool m_unanswered = false; // the last key waited for had no answer in time
+};
+
+} // namespace atspi

@@ -1,0 +1,285 @@
+// The bridge on real buses (dbus-daemons of the test's own, with a stand-in for the registry and the bus
+// launcher), with the game on the memory display: keys go to a screen reader's keystroke listener first
+// and one it consumes stays with it; nothing is sent while nobody listens; the start is announced; a new
+// registry, or a new accessibility bus, finds the program again within a second.
+
+#include "Bridge.h"
+
+#include "Dispatcher.h"
+#include "FakeDesktop.h"
+#include "GameFixture.h"
+#include "ScopedEnv.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using test::FakeDesktop;
+using test::HeardSignal;
+using test::ToldKey;
+
+constexpr std::int32_t kKeysymD = 'd';
+constexpr std::int32_t kKeysymA = 'a';
+
+// A client of the accessibility bus, as a screen reader or a test tool has one.
+class Client {
+public:
+    explicit Client(const std::string& address) { FakeDesktop::connect(address, &m_bus); }
+    ~Client() { sd_bus_flush_close_unref(m_bus); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    sd_bus* bus() const { return m_bus; }
+    void process()
+    {
+        while (m_bus && sd_bus_process(m_bus, nullptr) > 0) { }
+    }
+
+private:
+    sd_bus* m_bus = nullptr;
+};
+
+// The answer to one call, once it has come.
+struct Answer {
+    bool done = false;
+    std::string error;
+};
+
+int onAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*)
+{
+    auto* answer = static_cast<Answer*>(userdata);
+    answer->done = true;
+    if (const sd_bus_error* e = sd_bus_message_get_error(reply))
+        answer->error = e->name ? e->name : "";
+    return 0;
+}
+
+class BridgeTest : public GameTest {
+protected:
+    // The program as it starts: the window system, the bridge looking for the bus, then the main window,
+    // shown and activated before the bridge is on the bus.
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_desktop.running()) << "the test's dbus-daemons did not start";
+        beforeTheProgram();
+        m_sessionBus.emplace("DBUS_SESSION_BUS_ADDRESS", m_desktop.sessionAddress().c_str());
+        test::startWindowSystem(m_display);
+        m_bridge = atspi::makeBridge();
+        ASSERT_NE(m_bridge, nullptr);
+        a11y::setAccessibilityListener(m_bridge.get());
+        ASSERT_TRUE(theApp.InitInstance());
+        ASSERT_TRUE(pumpUntil([&] { return !m_desktop.embedded().empty(); }))
+            << "the program never embedded itself in the registry's desktop";
+    }
+
+    void TearDown() override
+    {
+        a11y::setAccessibilityListener(nullptr);
+        m_bridge.reset();
+        GameTest::TearDown();
+    }
+
+    virtual void beforeTheProgram() { }
+
+    // Runs the program's loop until the condition holds; the display's clock goes on meanwhile.
+    template <typename Condition>
+    bool pumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            user::pumpMessages();
+            if (condition())
+                return true;
+            m_display.advance(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // A key pressed and released as the keyboard gives it, with its scan code, handled at once.
+    void pressKey(UINT vk, std::uint16_t scan, bool extended = false)
+    {
+        m_display.keyDown(static_cast<std::uint16_t>(vk), scan, extended);
+        m_display.keyUp(static_cast<std::uint16_t>(vk), scan, extended);
+        user::pumpMessages();
+    }
+
+    // Whether a Shift press now reaches the registry: the bridge waits for the registry's answer to every
+    // key it sends, so the registry has it by the time the press is handled.
+    bool shiftIsTold()
+    {
+        std::size_t before = m_desktop.keys().size();
+        pressKey(VK_SHIFT, 0x2A);
+        return m_desktop.keys().size() > before;
+    }
+
+    CPoint tankAt() { return mainWnd()->m_tank->m_position; }
+
+    std::string pathOf(HWND hwnd) { return atspi::pathOf(a11y::accessibleIdOf(hwnd)); }
+
+    bool heard(const std::string& member, const std::string& path)
+    {
+        for (const HeardSignal& s : m_desktop.signals()) {
+            if (s.member == member && s.path == path)
+                return true;
+        }
+        return false;
+    }
+
+    FakeDesktop m_desktop;
+    std::optional<test::ScopedEnv> m_sessionBus;
+    std::unique_ptr<a11y::AccessibilityListener> m_bridge;
+};
+
+// A screen reader listens for keys from the start.
+class ListenedBridgeTest : public BridgeTest {
+protected:
+    void beforeTheProgram() override { m_listener = m_desktop.addKeystrokeListener(); }
+    std::string m_listener;
+};
+
+TEST_F(ListenedBridgeTest, EveryKeyReachesTheListenerFirstAndOneItConsumesGoesNoFurther)
+{
+    playFromMenu();
+    ASSERT_EQ(tankAt(), CPoint(340, 410));
+    m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.keysym == kKeysymA); });
+    m_desktop.clearHeard();
+    pressKey('D', 0x20);
+    std::vector<ToldKey> told = m_desktop.keys();
+    ASSERT_EQ(told.size(), 2u) << "the press and the release";
+    EXPECT_EQ(told[0].type, 0u);
+    EXPECT_EQ(told[1].type, 1u);
+    for (const ToldKey& k : told) {
+        EXPECT_EQ(k.keysym, kKeysymD);
+        EXPECT_EQ(k.keycode, 0x20 + 8);
+        EXPECT_EQ(k.modifiers, 0);
+        EXPECT_EQ(k.timestamp, static_cast<std::int32_t>(m_display.now()));
+        EXPECT_EQ(k.text, "d");
+        EXPECT_TRUE(k.isText);
+    }
+    EXPECT_EQ(tankAt(), CPoint(350, 410)) << "a key the listener let pass is the game's";
+    pressKey('A', 0x1E);
+    EXPECT_EQ(m_desktop.keys().size(), 4u);
+    EXPECT_EQ(tankAt(), CPoint(350, 410)) << "a key the listener consumed reached the game";
+}
+
+TEST_F(ListenedBridgeTest, AnUnansweredKeyIsTheGamesAndTheListenerIsHeardAgainOnceItAnswers)
+{
+    playFromMenu();
+    std::atomic<bool> silent = true;
+    // While silent the listener answers nothing; later it consumes every key, when the program waits.
+    m_desktop.setAnswer(
+        [&silent](const ToldKey&) { return silent ? std::nullopt : std::optional<bool>(true); });
+    pressKey('D', 0x20);
+    EXPECT_EQ(tankAt(), CPoint(350, 410)) << "an unanswered key is the game's, once the wait is over";
+    pressKey('D', 0x20);
+    EXPECT_EQ(tankAt(), CPoint(360, 410)) << "a key went missing while the listener was silent";
+    EXPECT_TRUE(pumpUntil([&] { return m_desktop.keys().size() == 4; }))
+        << "the listener still hears of the keys";
+    // It answers again: once its answer to a key is in, the program waits for it again.
+    silent = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        // Back and forth, so that the tank never stops at the edge of the field.
+        CPoint before = tankAt();
+        pressKey('D', 0x20);
+        if (tankAt() != before) {
+            pressKey('A', 0x1E);
+            return false;
+        }
+        return true;
+    })) << "a listener that answers again is never waited for again";
+}
+
+TEST_F(BridgeTest, KeysGoToTheRegistryOnlyWhileSomeoneListens)
+{
+    playFromMenu();
+    pressKey('D', 0x20);
+    EXPECT_TRUE(m_desktop.keys().empty()) << "keys were sent with no listener";
+    EXPECT_EQ(tankAt(), CPoint(350, 410));
+    std::string listener = m_desktop.addKeystrokeListener();
+    ASSERT_TRUE(pumpUntil([&] { return shiftIsTold(); })) << "a new listener never heard a key";
+    m_desktop.removeKeystrokeListener(listener);
+    ASSERT_TRUE(pumpUntil([&] { return !shiftIsTold(); })) << "keys went on after the listener deregistered";
+    listener = m_desktop.addKeystrokeListener();
+    ASSERT_TRUE(pumpUntil([&] { return shiftIsTold(); }));
+    // A listener whose connection is gone listens no more, though the registry never says so.
+    m_desktop.dropKeystrokeListener(listener);
+    ASSERT_TRUE(pumpUntil([&] { return !shiftIsTold(); })) << "keys went on to a listener that left the bus";
+}
+
+// The registry lists a listener whose connection left the bus before the program came.
+class StaleListenerBridgeTest : public BridgeTest {
+protected:
+    void beforeTheProgram() override
+    {
+        std::string gone = m_desktop.addKeystrokeListener();
+        m_desktop.dropKeystrokeListener(gone);
+    }
+};
+
+TEST_F(StaleListenerBridgeTest, AListenerNoLongerOnTheBusIsNotSentKeys)
+{
+    ASSERT_TRUE(pumpUntil([&] { return !shiftIsTold(); }))
+        << "keys went on to a listener that had left the bus before the program came";
+}
+
+TEST_F(BridgeTest, TheActiveWindowAndTheFocusAreAnnouncedOnceOnTheDesktop)
+{
+    std::string frame = pathOf(mainHandle());
+    std::string focus = atspi::pathOf(a11y::accessibleTree().focused());
+    ASSERT_TRUE(pumpUntil([&] { return heard("Focus", focus); })) << "no focus event at the start";
+    std::vector<HeardSignal> signals = m_desktop.signals();
+    auto at = [&](const std::string& member, const std::string& path, const std::string& detail) {
+        auto it = std::find_if(signals.begin(), signals.end(),
+            [&](const HeardSignal& s) { return s.member == member && s.path == path && s.detail == detail; });
+        return it - signals.begin();
+    };
+    auto end = static_cast<std::ptrdiff_t>(signals.size());
+    EXPECT_LT(at("StateChanged", frame, "active"), end);
+    EXPECT_LT(at("Activate", frame, ""), end) << "no window:activate for the main window";
+    EXPECT_LT(at("StateChanged", focus, "focused"), end);
+    EXPECT_LT(at("Activate", frame, ""), at("Focus", focus, "")) << "the window comes before its focus";
+    EXPECT_EQ(std::count_if(signals.begin(), signals.end(),
+                  [&](const HeardSignal& s) { return s.member == "Activate" && s.path == frame; }),
+        1)
+        << "the main window was announced more than once";
+}
+
+// As long as a screen reader's user may wait for the program to come back on the desktop's list.
+constexpr auto kBackOnTheDesktop = std::chrono::seconds(1);
+
+TEST_F(BridgeTest, ANewRegistryFindsTheProgramOnItsDesktop)
+{
+    std::string frame = pathOf(mainHandle());
+    m_desktop.clearHeard();
+    m_desktop.restartRegistry();
+    ASSERT_TRUE(pumpUntil([&] { return !m_desktop.embedded().empty(); }, kBackOnTheDesktop))
+        << "the program did not embed itself in the new registry within a second";
+    EXPECT_TRUE(pumpUntil([&] { return heard("Activate", frame); })) << "the new registry heard of no window";
+    // Its listeners are the new registry's.
+    m_desktop.addKeystrokeListener();
+    EXPECT_TRUE(pumpUntil([&] { return shiftIsTold(); }));
+}
+
+TEST_F(BridgeTest, ANewAccessibilityBusFindsTheProgramOnItsDesktop)
+{
+    std::string first = m_desktop.accessibilityAddress();
+    m_desktop.replaceAccessibilityBus();
+    ASSERT_NE(m_desktop.accessibilityAddress(), first);
+    ASSERT_TRUE(pumpUntil([&] { return !m_desktop.embedded().empty(); }, kBackOnTheDesktop))
+        << "the program did not come on the new accessibility bus within a second";
+    Client client(m_desktop.accessibilityAddress());
+    Answer answer;
+    sd_bus_call_method_async(client.bus(), nullptr, m_desktop.embedded().back().c_str(), atspi::kRootPath,
+        "org.a11y.atspi.Accessible", "GetChildren", &onAnswer, &answer, "");
+    ASSERT_TRUE(pumpUntil([&] {
+        client.process();
+        return answer.done;
+    }));
+    EXPECT_EQ(answer.error, "") << "the program does not answer on the new bus";
+}
+
+} // namespace
