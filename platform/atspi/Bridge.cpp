@@ -610,7 +610,7 @@ private:
     {
         if (!m_bus || m_registryOwner.empty() || !m_keys.anyoneListens())
             return false;
-        KeystrokeRelay::Outcome outcome = m_keys.relay(m_bus, message, key);
+        KeystrokeRelay::Outcome outcome = m_keys.relay(m_bus, message, key, m_peers);
         if (outcome == KeystrokeRelay::Outcome::BusLost) {
             dropAccessibilityBus();
             askForAddress(false);
