@@ -203,6 +203,31 @@ public:
         return std::nullopt;
     }
 
+    // Lines of the debug output so far, every one, not only the speech.
+    std::size_t lineCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines.size();
+    }
+
+    // Whether a line from the given one on has what the predicate wants, once one has been written;
+    // false if none comes within the time.
+    bool waitForLine(const std::function<bool(const std::string&)>& wanted, std::size_t from,
+        std::chrono::milliseconds limit)
+    {
+        auto until = std::chrono::steady_clock::now() + limit;
+        do {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (std::size_t i = from; i < m_lines.size(); ++i)
+                    if (wanted(m_lines[i]))
+                        return true;
+            }
+            std::this_thread::sleep_for(5ms);
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+
     // What was said from a position on, quoted, for a failure to show.
     std::string saidFrom(std::size_t from) const
     {
@@ -255,10 +280,11 @@ private:
             pending.append(buffer, static_cast<std::size_t>(n));
             std::size_t end;
             while ((end = pending.find('\n')) != std::string::npos) {
-                if (std::optional<Utterance> u = utteranceOf(std::string_view(pending).substr(0, end))) {
-                    std::lock_guard<std::mutex> lock(m_mutex);
+                std::string line = pending.substr(0, end);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (std::optional<Utterance> u = utteranceOf(line))
                     m_said.push_back(std::move(*u));
-                }
+                m_lines.push_back(std::move(line));
                 pending.erase(0, end + 1);
             }
         }
@@ -275,6 +301,7 @@ private:
     std::atomic<bool> m_stop {false};
     mutable std::mutex m_mutex;
     std::vector<Utterance> m_said;
+    std::vector<std::string> m_lines;
 };
 
 // The whole session: its X server and window manager, its runtime folder, its session bus, its speech

@@ -8,6 +8,8 @@
 #include "Playfield.h"
 #include "ScreenReader.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -111,11 +113,14 @@ protected:
         return next->second.text;
     }
 
-    // Flat review: from the line where the review is, line by line (the number pad's 8, then 9) until
-    // a line reads as the predicate wants. False if none of the window's lines does.
+    // Flat review: from the line where the review is, line by line (the number pad's 8, then 9 for the
+    // next line, or 7 for the one before) until a line reads as the predicate wants. False if none of
+    // the window's lines that way does.
+    enum class Way { Down, Up };
     ::testing::AssertionResult reviewToLine(
-        const std::string& what, const std::function<bool(const std::string&)>& wanted)
+        const std::string& what, const std::function<bool(const std::string&)>& wanted, Way way = Way::Down)
     {
+        const char* key = way == Way::Down ? "KP_Page_Up" : "KP_Home";
         std::vector<std::string> lines;
         std::string line = pressAndHear("KP_Up"); // the current line
         if (line.empty())
@@ -123,7 +128,7 @@ protected:
                 << "Orca said nothing for flat review's current line (the number pad's 8)";
         for (int i = 0; i < 12 && !wanted(line) && !line.empty(); ++i) {
             lines.push_back(line);
-            line = pressAndHear("KP_Page_Up"); // the next line
+            line = pressAndHear(key);
         }
         if (wanted(line))
             return ::testing::AssertionSuccess();
@@ -132,7 +137,8 @@ protected:
         for (const std::string& l : lines)
             read += (read.empty() ? "«" : ", «") + l + "»";
         return ::testing::AssertionFailure()
-            << "flat review found no line with " << what << " (the number pad's 8, then 9); it read " << read;
+            << "flat review found no line with " << what << " (the number pad's 8, then "
+            << (way == Way::Down ? "9" : "7") << "); it read " << read;
     }
 
     // Flat review: along the line from its start (the number pad's 5, then 6) to the item that reads so.
@@ -153,19 +159,69 @@ protected:
             << "flat review found no item «" << item << "» on the line; it read " << all;
     }
 
-    // Orca's left click on the item under review (the number pad's slash).
-    void clickReviewed() { press("KP_Divide"); }
+    // Orca's left click on the item under review, as a player makes it sure to land: the pointer
+    // routed to the item first (Insert with the number pad's slash), then the click (the slash). The
+    // registry holds back the pointer events Orca asks for while it waits on Orca for the key that
+    // asked, at times seconds later; the test waits for the pointer to stand on the item, and then for
+    // Orca to have done with the click command (the click itself comes in its turn, before any later
+    // pointer event or key).
+    ::testing::AssertionResult clickReviewed()
+    {
+        std::size_t from = reader().lineCount();
+        press("Insert+KP_Divide");
+        std::string target;
+        if (!reader().waitForLine(
+                [&](const std::string& l) {
+                    std::size_t at = l.find("EVENT SYNTHESIZER: Generating abs mouse event at ");
+                    if (at != std::string::npos)
+                        target = l.substr(at + 49);
+                    return at != std::string::npos;
+                },
+                from, 20000ms))
+            return ::testing::AssertionFailure() << "Orca did not route the pointer to the item";
+        std::replace(target.begin(), target.end(), ',', ' ');
+        if (!waitUntil([&] { return pointerAt() == target; }, 20000ms))
+            return ::testing::AssertionFailure()
+                << "the pointer did not come to " << target << "; it is at " << pointerAt();
+        from = reader().lineCount();
+        press("KP_Divide");
+        if (!reader().waitForLine(
+                [](const std::string& l) { return has(l, "Generating b1c mouse event"); }, from, 20000ms))
+            return ::testing::AssertionFailure() << "Orca made no click for its click command";
+        if (!reader().waitForLine(
+                [](const std::string& l) { return has(l, "^^^^^ CONSUME ATSPI_KEY_PRESSED_EVENT: '/'"); },
+                from, 20000ms))
+            return ::testing::AssertionFailure() << "Orca's click command did not end";
+        return ::testing::AssertionSuccess();
+    }
 
-    // The left key box found by flat review on the line of key boxes, clicked with Orca's command: it
-    // takes the focus, and Orca reads it with its direction and its key.
+    // Where the pointer is on the screen: "x y".
+    std::string pointerAt()
+    {
+        std::string out = outputOf("xdotool getmouselocation 2>/dev/null");
+        int x = 0, y = 0;
+        if (std::sscanf(out.c_str(), "x:%d y:%d", &x, &y) != 2)
+            return out;
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+
+    // The left key box found by flat review on the line of key boxes and clicked with Orca's command:
+    // it takes the focus. Orca hears of the click and of the focus it brings in either order, and says
+    // nothing of a focus that the object under the pointer already had when it heard of the click; so
+    // once Orca's locus of focus is the box, the player asks where the focus is (where-am-I, the number
+    // pad's Enter), and Orca reads the box with its direction and its key.
     void focusLeftKeyBoxByReview()
     {
         ASSERT_TRUE(reviewToLine("the key boxes A S D", [](const std::string& t) { return t == "A S D"; }));
         ASSERT_TRUE(reviewToItem("A"));
-        clickReviewed();
-        ASSERT_TRUE(hears("the key box, focused, with its direction",
-            [](const std::string& t) { return has(t, "Влево") && has(t, "entry"); }));
-        EXPECT_TRUE(hearsExactly("A")) << "the key it holds";
+        std::size_t from = reader().lineCount();
+        ASSERT_TRUE(clickReviewed());
+        ASSERT_TRUE(reader().waitForLine(
+            [](const std::string& l) { return has(l, "locusOfFocus") && has(l, "[entry"); }, from, 20000ms))
+            << "Orca's locus of focus did not come to the key box";
+        press("KP_Enter");
+        ASSERT_TRUE(hears("the key box, with its direction and its key",
+            [](const std::string& t) { return has(t, "Влево") && has(t, "entry") && has(t, "A"); }));
     }
 
     display::Image windowShot() { return crop(screen(), m_geometry); }
@@ -343,12 +399,13 @@ TEST_F(ScreenReaderE2eTest, AWholeGameIsPlayedWithTheKeyboardAndTheScreenReaders
     ASSERT_NO_FATAL_FAILURE(focusLeftKeyBoxByReview());
     press("j");
     EXPECT_TRUE(hearsExactly("j")) << "the key echoed";
-    ASSERT_TRUE(reviewToLine("the direction buttons", [](const std::string& t) { return has(t, "Влево"); }));
+    ASSERT_TRUE(reviewToLine(
+        "the direction buttons", [](const std::string& t) { return has(t, "Влево"); }, Way::Up));
     ASSERT_TRUE(reviewToItem("Влево"));
-    clickReviewed();
+    ASSERT_TRUE(clickReviewed());
     // Начать игру: the panel goes, and the tank stands at its start.
     ASSERT_TRUE(reviewToItem("Начать"));
-    clickReviewed();
+    ASSERT_TRUE(clickReviewed());
     ASSERT_TRUE(waitForTank("tank_up", 340, 410)) << "the game did not start";
     EXPECT_TRUE(hears("the main window, focused again",
         [](const std::string& t) { return has(t, "Brantor") && has(t, "frame"); }));
