@@ -35,6 +35,8 @@ public:
     void setTitle(display::WindowId id, std::u16string_view t) override { m_inner->setTitle(id, t); }
     void setPosition(display::WindowId id, display::Point p) override { m_inner->setPosition(id, p); }
     display::Point position(display::WindowId id) const override { return m_inner->position(id); }
+    display::Insets frame(display::WindowId id) const override { return m_inner->frame(id); }
+    display::Insets frameFor(const display::WindowParams& p) override { return m_inner->frameFor(p); }
     void setSize(display::WindowId id, display::Size s) override { m_inner->setSize(id, s); }
     display::Size size(display::WindowId id) const override { return m_inner->size(id); }
     void show(display::WindowId id) override { m_inner->show(id); }

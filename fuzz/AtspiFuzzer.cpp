@@ -82,7 +82,6 @@ public:
         all.listenForAll();
         m_signals += atspi::signalsFor(events, *m_dispatcher, all).size();
     }
-    void woken() override { }
     const atspi::Dispatcher* m_dispatcher = nullptr;
     std::size_t m_signals = 0;
 };
@@ -142,7 +141,8 @@ void play(std::span<const std::uint8_t> data)
             }
             if (in.byte() % 4 == 0) {
                 user::pumpMessages();
-                if (user::desktop().quitCode)
+                MSG quit;
+                if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
                     break;
             }
         }

@@ -8,6 +8,7 @@
 #include "MemoryDisplay.h"
 #include "ResourceIds.h"
 #include "Tank.h"
+#include "WindowInspection.h"
 #include "WindowQueries.h"
 
 #include <algorithm>
@@ -377,11 +378,11 @@ void TankWatch::checkSettled(display::MemoryDisplay& display)
     // What the player sees, once the window has nothing left to repaint: that picture where the tank is.
     if (!IsWindowVisible(m_hwnd) || IsIconic(m_hwnd) || GetUpdateRect(m_hwnd, nullptr, FALSE))
         return;
-    user::Window* window = user::desktop().find(m_hwnd);
-    if (!window || !window->native)
+    display::WindowId native = test::nativeWindowOf(m_hwnd);
+    if (!native)
         return;
-    const display::Image& screen = display.screen(window->native);
-    POINT origin = user::clientOriginOnSurface(*window);
+    const display::Image& screen = display.screen(native);
+    POINT origin = test::clientOriginOnSurface(m_hwnd);
     CRect client;
     w->GetClientRect(&client);
     const Picture& picture = pictures()[static_cast<std::size_t>(direction)];

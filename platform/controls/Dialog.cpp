@@ -258,9 +258,12 @@ HWND createDialogWindow(DWORD style, DWORD exStyle, const std::u16string& title,
     state.baseX = baseX;
     state.baseY = baseY;
     g_creating = &state;
-    HWND hwnd = CreateWindowExW(exStyle, kDialogClass, title.c_str(), style & ~WS_VISIBLE & ~WS_CHILD,
-        client.left, client.top, client.right - client.left, client.bottom - client.top, owner, nullptr,
-        nullptr, nullptr);
+    // The client area is the template's; the window around it takes in its caption and frame.
+    DWORD windowStyle = style & ~WS_VISIBLE & ~WS_CHILD;
+    RECT window = client;
+    AdjustWindowRectEx(&window, windowStyle, FALSE, exStyle);
+    HWND hwnd = CreateWindowExW(exStyle, kDialogClass, title.c_str(), windowStyle, window.left, window.top,
+        window.right - window.left, window.bottom - window.top, owner, nullptr, nullptr, nullptr);
     g_creating = nullptr;
     if (!hwnd && font)
         DeleteObject(font);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace controls {
 
@@ -23,6 +24,27 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c < 0xE000;
 }
 
+// The characters an edit box shows as nothing, taking no room, where the text output would draw the
+// font's missing-glyph box: line and paragraph breaks, the tab, the separators U+001C to U+001F, the
+// delete and the C1 controls, the soft hyphen and the directional isolates. The documentation says
+// nothing of them; these are the ones Wine's edit box hides, measured with the System font. The other C0
+// controls (Backspace's and Escape's among them) show the box there too.
+bool showsAsNothing(char16_t c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x1C && c <= 0x1F) || (c >= 0x7F && c <= 0x9F)
+        || c == 0xAD || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The text as the edit box draws and measures it.
+std::u16string_view shown(std::u16string_view text, std::u16string& storage)
+{
+    if (std::none_of(text.begin(), text.end(), showsAsNothing))
+        return text;
+    storage.assign(text);
+    std::erase_if(storage, showsAsNothing);
+    return storage;
+}
+
 } // namespace
 
 TextMeasurer::TextMeasurer(HFONT font)
@@ -38,6 +60,8 @@ TextMeasurer::~TextMeasurer()
 
 long long TextMeasurer::width(std::u16string_view text) const
 {
+    std::u16string storage;
+    text = shown(text, storage);
     // Measured in pieces that an int length can hold; widths add up, so the pieces may be anything.
     constexpr std::size_t kPiece = 1 << 24;
     long long total = 0;
@@ -117,6 +141,8 @@ long long EditView::scrollToShow(std::size_t position, long long scroll) const
 
 void EditView::drawRun(HDC hdc, long long x, std::u16string_view run) const
 {
+    std::u16string storage;
+    run = shown(run, storage);
     if (run.empty() || x >= m_clientWidth || x + m_measurer.width(run) <= 0)
         return;
     TextOutW(hdc, static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)), kMargin, run.data(),

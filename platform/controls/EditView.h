@@ -8,7 +8,8 @@
 
 namespace controls {
 
-// Measures text in one font; a font that is no longer valid measures as the system font.
+// Measures text in one font as an edit box shows it; a font that is no longer valid measures as the
+// system font.
 class TextMeasurer {
 public:
     explicit TextMeasurer(HFONT font);

@@ -31,6 +31,15 @@ struct Rect {
     int height = 0;
 };
 
+// How wide a frame is on each side of what it surrounds.
+struct Insets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 // Pixels 0x00RRGGBB, rows top-down; stride in pixels.
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
@@ -123,8 +132,16 @@ public:
     virtual WindowId createWindow(const WindowParams& params) = 0;
     virtual void destroyWindow(WindowId id) = 0;
     virtual void setTitle(WindowId id, std::u16string_view title) = 0;
+    // Where the window's content is on the screen: its top-left corner, inside the desktop's frame.
     virtual void setPosition(WindowId id, Point position) = 0;
     virtual Point position(WindowId id) const = 0;
+    // The frame the desktop draws around the window's content, as far as it is known: for a window not
+    // yet shown, what the desktop expects to draw. None for an undecorated window or a popup menu, and
+    // none where the desktop tells nothing of its frames (no window manager; Wayland, where SDL reports
+    // none of the decorations it leaves to libdecor).
+    virtual Insets frame(WindowId id) const = 0;
+    // The frame the desktop would draw around a new window of those parameters.
+    virtual Insets frameFor(const WindowParams& params) = 0;
     virtual void setSize(WindowId id, Size size) = 0;
     virtual Size size(WindowId id) const = 0;
     virtual void show(WindowId id) = 0;

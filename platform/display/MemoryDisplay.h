@@ -30,6 +30,7 @@ public:
     struct NativeWindow {
         WindowParams params; // as created; params.title follows setTitle
         Point position;
+        Insets frame; // the desktop's frame around the content
         Size size;
         bool visible = false;
         bool minimized = false;
@@ -45,6 +46,8 @@ public:
     void setTitle(WindowId id, std::u16string_view title) override;
     void setPosition(WindowId id, Point position) override;
     Point position(WindowId id) const override;
+    Insets frame(WindowId id) const override;
+    Insets frameFor(const WindowParams& params) override;
     void setSize(WindowId id, Size size) override;
     Size size(WindowId id) const override;
     void show(WindowId id) override;
@@ -98,6 +101,8 @@ public:
 
     void advance(std::uint32_t ms) { m_now += ms; }
     void setWorkArea(Rect area) { m_workArea = area; }
+    // The frame this desktop draws around decorated windows from now on; none unless a test gives one.
+    void setFrame(Insets frame) { m_frame = frame; }
     // A desktop that puts every window where it likes (as Wayland's does), or one that places them.
     void setPlacesWindows(bool places) { m_placesWindows = places; }
     // The topmost visible window whose content holds a screen point; 0 for none.
@@ -142,6 +147,7 @@ private:
     std::uint32_t m_now = 0;
     Rect m_workArea {0, 0, 1920, 1080};
     bool m_placesWindows = true;
+    Insets m_frame;
     std::u16string m_clipboard;
     std::function<void()> m_starved;
     std::atomic<bool> m_woken = false;

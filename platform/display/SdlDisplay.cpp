@@ -7,6 +7,7 @@
 #include "WindowPresenter.h"
 #include "X11Dialog.h"
 #include "X11Errors.h"
+#include "X11Frame.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -38,6 +39,18 @@ bool onWayland()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::string_view(driver) == "wayland";
+}
+
+bool onX11()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "x11";
+}
+
+// Whether the desktop draws a frame around the window at all.
+bool framed(const WindowParams& params)
+{
+    return params.decorated && !params.popupMenu;
 }
 
 // SDL's video drivers that draw into memory only.
@@ -135,8 +148,12 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
     // On X11 a popup menu is an override-redirect window: the desktop neither moves nor decorates it.
     if (params.popupMenu)
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
-    int x = params.position ? clampCoordinate(params.position->x) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
-    int y = params.position ? clampCoordinate(params.position->y) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    // A new X window is framed by the window manager with the frame's corner where the window was put.
+    Insets frame = frameFor(params);
+    int x = params.position ? clampCoordinate(params.position->x - frame.left)
+                            : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    int y = params.position ? clampCoordinate(params.position->y - frame.top)
+                            : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     Size size = clampSize(params.size);
     SDL_Window* window = SDL_CreateWindow(toUtf8(params.title).c_str(), x, y, size.width, size.height, flags);
     if (!window)
@@ -153,8 +170,18 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
     if (params.kind == WindowKind::Dialog)
         describeAsDialog(window);
     WindowId id = SDL_GetWindowID(window);
-    m_windows[id]
-        = NativeWindow {window, std::move(presenter), owner ? params.owner : 0, size, params.popupMenu};
+    NativeWindow& w = m_windows[id];
+    w.window = window;
+    w.presenter = std::move(presenter);
+    w.owner = owner ? params.owner : 0;
+    w.reported = size;
+    w.popupMenu = params.popupMenu;
+    w.frame = frame;
+    w.kind = {params.resizable, params.kind};
+    if (params.position) {
+        w.position = {clampCoordinate(params.position->x), clampCoordinate(params.position->y)};
+        w.placed = true;
+    }
     return id;
 }
 
@@ -186,16 +213,91 @@ void SdlDisplay::setTitle(WindowId id, std::u16string_view title)
 
 void SdlDisplay::setPosition(WindowId id, Point position)
 {
-    if (SDL_Window* w = native(id))
-        SDL_SetWindowPosition(w, clampCoordinate(position.x), clampCoordinate(position.y));
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return;
+    NativeWindow& w = it->second;
+    w.position = {clampCoordinate(position.x), clampCoordinate(position.y)};
+    w.placed = true;
+    if (!w.shown || w.hidden) {
+        placeForMapping(w);
+        return;
+    }
+    // Once the window manager has framed the window, SDL places its content and waits for the move.
+    SDL_SetWindowPosition(w.window, w.position.x, w.position.y);
+    readPlace(w);
+}
+
+void SdlDisplay::placeForMapping(NativeWindow& w)
+{
+    // SDL moves the X window by the frame it knows of, which may be none yet.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) != 0)
+        top = left = 0;
+    SDL_SetWindowPosition(w.window, clampCoordinate(w.position.x - w.frame.left + left),
+        clampCoordinate(w.position.y - w.frame.top + top));
+}
+
+void SdlDisplay::readPlace(NativeWindow& w)
+{
+    if (!onX11())
+        return;
+    if (std::optional<Point> p = contentOnScreen(w.window)) {
+        w.position = *p;
+        w.placed = true;
+    }
+    if (!w.popupMenu) {
+        if (std::optional<Insets> f = frameExtents(w.window)) {
+            w.frame = *f;
+            m_frames[w.kind] = *f;
+        }
+    }
 }
 
 Point SdlDisplay::position(WindowId id) const
 {
-    Point p;
-    if (SDL_Window* w = native(id))
-        SDL_GetWindowPosition(w, &p.x, &p.y);
-    return p;
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return {};
+    // Where there is no X server, SDL's word is all there is (on Wayland it is 0, 0).
+    if (!onX11()) {
+        Point p;
+        SDL_GetWindowPosition(it->second.window, &p.x, &p.y);
+        return p;
+    }
+    return it->second.position;
+}
+
+Insets SdlDisplay::frame(WindowId id) const
+{
+    auto it = m_windows.find(id);
+    return it == m_windows.end() ? Insets {} : it->second.frame;
+}
+
+Insets SdlDisplay::frameFor(const WindowParams& params)
+{
+    // Off X11 the desktop's decorations are not known: Wayland's are drawn by libdecor around the
+    // content, and SDL tells nothing of them.
+    if (!framed(params) || !onX11())
+        return {};
+    std::pair<bool, WindowKind> kind {params.resizable, params.kind};
+    if (auto it = m_frames.find(kind); it != m_frames.end())
+        return it->second;
+    // The window manager is asked about a window of that kind that is never shown.
+    Insets frame;
+    SDL_Window* probe = SDL_CreateWindow(
+        "", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | (params.resizable ? SDL_WINDOW_RESIZABLE : 0));
+    if (probe) {
+        if (params.kind == WindowKind::Dialog)
+            describeAsDialog(probe);
+        frame = requestFrameExtents(probe).value_or(Insets {});
+        SDL_DestroyWindow(probe);
+    }
+    m_frames[kind] = frame;
+    return frame;
 }
 
 void SdlDisplay::setSize(WindowId id, Size size)
@@ -224,7 +326,15 @@ void SdlDisplay::show(WindowId id)
         return;
     SDL_Window* owner = native(it->second.owner);
     bool ownerHadKeyboard = it->second.popupMenu && owner && SDL_GetKeyboardFocus() == owner;
+    // A window hidden and shown again is framed anew where it was.
+    if (it->second.hidden && it->second.placed)
+        placeForMapping(it->second);
     SDL_ShowWindow(it->second.window);
+    // SDL has waited for the window to be mapped, and so framed: its own word on where it went comes
+    // only with the events that follow.
+    it->second.shown = true;
+    it->second.hidden = false;
+    readPlace(it->second);
     // SDL can name a Wayland window's owner only once the window is shown; on X11 this repeats what
     // creation did.
     if (owner && !it->second.popupMenu)
@@ -262,8 +372,12 @@ bool SdlDisplay::placesWindows() const
 
 void SdlDisplay::hide(WindowId id)
 {
-    if (SDL_Window* w = native(id))
-        SDL_HideWindow(w);
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return;
+    SDL_HideWindow(it->second.window);
+    if (it->second.shown)
+        it->second.hidden = true;
 }
 
 void SdlDisplay::raise(WindowId id)
@@ -439,8 +553,17 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
         if (e.window.event != SDL_WINDOWEVENT_CLOSE && !it->second.presenter->refresh())
             endForDisplay(std::string("cannot show a window: ") + SDL_GetError());
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (it->second.shown && !it->second.hidden)
+                readPlace(it->second);
+            return std::nullopt;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // A window maximised or restored may have another frame.
+            if (it->second.shown && !it->second.hidden)
+                readPlace(it->second);
             Size size {e.window.data1, e.window.data2};
             if (sameSize(size, it->second.reported))
                 return std::nullopt;
@@ -464,6 +587,8 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_MINIMIZED:
             return make(EventType::Minimized, e.window.windowID);
         case SDL_WINDOWEVENT_RESTORED:
+            if (it->second.shown && !it->second.hidden)
+                readPlace(it->second);
             return make(EventType::Restored, e.window.windowID);
         default:
             return std::nullopt;

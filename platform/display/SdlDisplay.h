@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -38,6 +39,9 @@ public:
     void setTitle(WindowId id, std::u16string_view title) override;
     void setPosition(WindowId id, Point position) override;
     Point position(WindowId id) const override;
+    Insets frame(WindowId id) const override;
+    // On X11 the window manager's own word (_NET_FRAME_EXTENTS), once for each kind of window.
+    Insets frameFor(const WindowParams& params) override;
     void setSize(WindowId id, Size size) override;
     Size size(WindowId id) const override;
     void show(WindowId id) override;
@@ -64,16 +68,30 @@ private:
         WindowId owner = 0;
         Size reported; // the last size the program knows of, so SDL's pairs of size events give one Resized
         bool popupMenu = false;
+        // Where the content is, or is to be when the window is shown, and the desktop's frame around it:
+        // SDL's own word on an X window not shown yet is where the frame's corner will go.
+        Point position;
+        bool placed = false; // the position is the program's or the desktop's, not a guess
+        Insets frame;
+        std::pair<bool, WindowKind> kind; // resizable, and what the desktop is told the window is
+        bool shown = false;
+        bool hidden = false; // hidden after it was shown
     };
 
     SdlDisplay() = default;
     SDL_Window* native(WindowId id) const;
     bool keyboardStaysWith(WindowId id) const;
     std::optional<Event> translate(const SDL_Event& event);
+    // Puts an X window that is not shown where the window manager will frame it around its content's
+    // position.
+    void placeForMapping(NativeWindow& w);
+    // Reads where a shown window's content is, and its frame, from the X server.
+    void readPlace(NativeWindow& w);
 
     std::map<WindowId, NativeWindow> m_windows;
     std::uint32_t m_wakeEvent = 0; // SDL's user event type for wake()
     SDL_Window* m_retired = nullptr; // on Wayland: the last window destroyed, hidden until the next goes
+    std::map<std::pair<bool, WindowKind>, Insets> m_frames; // the desktop's frame of each kind of window
 };
 
 } // namespace display

@@ -238,6 +238,7 @@ BOOL ShowCaret(HWND hwnd)
     if (c->hideCount > 0 && --c->hideCount == 0) {
         user::restartBlink(*c);
         user::refresh(*c);
+        NotifyWinEvent(EVENT_OBJECT_SHOW, c->owner, OBJID_CARET, CHILDID_SELF);
     }
     return TRUE;
 }
@@ -247,8 +248,8 @@ BOOL HideCaret(HWND hwnd)
     user::Caret* c = user::liveCaret();
     if (!c || !user::owns(*c, hwnd))
         return FALSE;
-    if (c->hideCount < INT_MAX)
-        ++c->hideCount;
+    if (c->hideCount < INT_MAX && ++c->hideCount == 1)
+        NotifyWinEvent(EVENT_OBJECT_HIDE, c->owner, OBJID_CARET, CHILDID_SELF);
     user::refresh(*c);
     return TRUE;
 }

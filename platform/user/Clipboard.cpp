@@ -1,6 +1,8 @@
 // The clipboard, which holds text and keeps it on the desktop's clipboard, and the global memory its
 // data comes in.
 
+#include "Clipboard.h"
+
 #include "Desktop.h"
 #include "HandleTable.h"
 
@@ -15,6 +17,8 @@ namespace {
 
 struct GlobalBlock {
     std::vector<std::byte> bytes;
+    bool moveable = false;
+    int locks = 0; // of a moveable block; a fixed one is never counted as locked
 };
 
 HandleTable<GlobalBlock, HGLOBAL>& blocks()
@@ -26,6 +30,7 @@ HandleTable<GlobalBlock, HGLOBAL>& blocks()
 struct ClipboardState {
     bool open = false;
     HWND opener = nullptr;
+    HWND owner = nullptr; // the window that had it open when it was last emptied, if any
     HGLOBAL held = nullptr; // what was set or read last: the system's, freed when it is replaced
 };
 
@@ -53,28 +58,47 @@ std::u16string textOf(const GlobalBlock& block)
 
 } // namespace
 
+void forgetClipboard()
+{
+    ClipboardState& c = clipboard();
+    c.open = false;
+    c.opener = nullptr;
+    c.owner = nullptr;
+}
+
 } // namespace user
 
-HGLOBAL GlobalAlloc(UINT, std::size_t bytes)
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes)
 {
     auto [block, handle] = user::blocks().create();
     block->bytes.assign(bytes, std::byte {0});
+    block->moveable = (flags & GMEM_MOVEABLE) != 0;
     return handle;
 }
 
 void* GlobalLock(HGLOBAL memory)
 {
     user::GlobalBlock* block = user::blocks().find(memory);
-    if (!block)
+    // A block of no bytes has nothing to point at, and is not locked.
+    if (!block || block->bytes.empty())
         return nullptr;
-    // An empty block has no bytes to point at but is still locked, as a zero-sized allocation is.
-    return block->bytes.empty() ? static_cast<void*>(block) : block->bytes.data();
+    if (block->moveable)
+        ++block->locks;
+    return block->bytes.data();
 }
 
-BOOL GlobalUnlock(HGLOBAL)
+BOOL GlobalUnlock(HGLOBAL memory)
 {
-    // Blocks never move and are never counted as locked: unlocking leaves each valid and unlocked.
-    return FALSE;
+    // TRUE while the block is still locked (and always for a fixed one); FALSE once it is unlocked, or
+    // when it was not locked.
+    user::GlobalBlock* block = user::blocks().find(memory);
+    if (!block)
+        return FALSE;
+    if (!block->moveable)
+        return TRUE;
+    if (block->locks == 0)
+        return FALSE;
+    return --block->locks > 0 ? TRUE : FALSE;
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory)
@@ -91,13 +115,14 @@ std::size_t GlobalSize(HGLOBAL memory)
     return block ? block->bytes.size() : 0;
 }
 
-BOOL OpenClipboard(HWND owner)
+BOOL OpenClipboard(HWND hwnd)
 {
+    // It fails only while another window, or the program without one, has it open.
     user::ClipboardState& c = user::clipboard();
-    if (!user::initialized() || c.open || (owner && !user::desktop().find(owner)))
+    if (!user::initialized() || (hwnd && !user::desktop().find(hwnd)) || (c.open && c.opener != hwnd))
         return FALSE;
     c.open = true;
-    c.opener = owner;
+    c.opener = hwnd;
     return TRUE;
 }
 
@@ -113,8 +138,11 @@ BOOL CloseClipboard()
 
 BOOL EmptyClipboard()
 {
-    if (!user::clipboard().open || !user::initialized())
+    user::ClipboardState& c = user::clipboard();
+    if (!c.open || !user::initialized())
         return FALSE;
+    // The window that has it open owns it now; opened without a window, it has no owner.
+    c.owner = c.opener;
     user::replaceHeld(nullptr);
     user::desktop().display().setClipboardText(u"");
     return TRUE;
@@ -122,8 +150,11 @@ BOOL EmptyClipboard()
 
 HANDLE SetClipboardData(UINT format, HANDLE data)
 {
+    // Only the owner puts data on it, while it has it open.
+    user::ClipboardState& c = user::clipboard();
     user::GlobalBlock* block = user::blocks().find(data);
-    if (!user::clipboard().open || !user::initialized() || format != CF_UNICODETEXT || !block)
+    if (!c.open || !user::initialized() || format != CF_UNICODETEXT || !block || !c.owner
+        || c.owner != c.opener || !user::desktop().find(c.owner))
         return nullptr;
     user::desktop().display().setClipboardText(user::textOf(*block));
     user::replaceHeld(data);
@@ -137,8 +168,14 @@ HANDLE GetClipboardData(UINT format)
     std::u16string text = user::desktop().display().clipboardText();
     if (text.empty())
         return nullptr;
+    // What is held still has the desktop's text, as when this program put it there itself: it stays, to be
+    // read until the clipboard is emptied. Text another program put there comes in a copy.
+    if (const user::GlobalBlock* held = user::blocks().find(user::clipboard().held);
+        held && user::textOf(*held) == text)
+        return user::clipboard().held;
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
     std::memcpy(GlobalLock(copy), text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(copy);
     user::replaceHeld(copy);
     return copy;
 }

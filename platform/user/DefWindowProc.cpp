@@ -47,11 +47,12 @@ void drawNonClient(Window& w)
     HDC hdc = windowContext(w);
     if (!hdc)
         return;
+    // Inside the desktop's frame, which the desktop draws.
     LONG width = w.rect.right - w.rect.left;
     LONG height = w.rect.bottom - w.rect.top;
-    RECT frame {0, 0, width, height};
+    RECT frame {w.frame.left, w.frame.top, width - w.frame.right, height - w.frame.bottom};
     if (!w.isChild() && w.menu) {
-        drawMenuBar(w, hdc);
+        drawMenuBar(w, hdc, {frame.left, frame.top});
         frame.top += menuBarHeight();
     }
     if ((w.style & WS_CAPTION) == WS_BORDER) {
@@ -75,7 +76,12 @@ LRESULT hitTest(Window& w, POINT screen)
     RECT client = gdi::offset(clientRectOf(w), in.left, in.top);
     if (gdi::contains(client, local))
         return HTCLIENT;
-    if (!w.isChild() && w.menu && local.y < menuBarHeight())
+    // The desktop's frame: its caption above, its borders around.
+    if (local.y < w.frame.top)
+        return HTCAPTION;
+    bool inFrame = local.x < w.frame.left || local.x >= (windowRect.right - windowRect.left) - w.frame.right
+        || local.y >= (windowRect.bottom - windowRect.top) - w.frame.bottom;
+    if (!inFrame && !w.isChild() && w.menu && local.y < w.frame.top + menuBarHeight())
         return HTMENU;
     return HTBORDER;
 }
@@ -167,7 +173,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ShowWindow(hwnd, SW_RESTORE);
             return 0;
         case SC_KEYMENU:
-            trackMenuBar(hwnd, true, -1);
+            // With a character, the title of the menu bar whose mnemonic it is; without, the bar itself.
+            if (lParam)
+                trackMenuBarByKey(hwnd, static_cast<char16_t>(lParam));
+            else
+                trackMenuBar(hwnd, true, -1);
             return 0;
         case SC_MOUSEMENU:
             trackMenuBar(hwnd, false, static_cast<int>(lParam));
@@ -178,9 +188,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTMENU)) {
             POINT p {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            RECT windowRect;
-            GetWindowRect(hwnd, &windowRect);
-            int index = menuBarItemAt(*w, {p.x - windowRect.left, p.y - windowRect.top});
+            POINT bar = surfaceOnScreen(*w);
+            int index = menuBarItemAt(*w, {p.x - bar.x, p.y - bar.y});
             // A press posted while the window's menu loop runs goes to the loop, as the desktop's do.
             if (MenuTracker* tracker = desktop().tracker; tracker && tracker->owner() == hwnd) {
                 if (index >= 0)
@@ -232,7 +241,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SYSCHAR:
-        // No window of this system has mnemonics.
+        // A character typed with Alt looks for the menu bar's title with that mnemonic, as SC_KEYMENU's
+        // documentation says; the Alt was not pressed alone. Alt with Space is the desktop's window menu.
+        desktop().menuKeyPending = 0;
+        if ((lParam & (1 << 29)) && wParam != u' ')
+            SendMessageW(topLevelHandle(*w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_MOUSEACTIVATE:
         return 1;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace user {
 
@@ -36,6 +37,39 @@ void Desktop::release(HWND hwnd)
     m_windows.release(hwnd);
     std::erase(m_topLevels, hwnd);
     std::erase(m_messageOnly, hwnd);
+}
+
+namespace {
+
+bool isTopmost(const Window* w)
+{
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+} // namespace
+
+void Desktop::addTopLevel(HWND hwnd)
+{
+    auto below = std::find_if(
+        m_topLevels.begin(), m_topLevels.end(), [this](HWND h) { return !isTopmost(find(h)); });
+    m_topLevels.insert(isTopmost(find(hwnd)) ? m_topLevels.begin() : below, hwnd);
+}
+
+void Desktop::raise(HWND hwnd)
+{
+    auto owns = [this, hwnd](HWND h) {
+        for (Window* w = find(h); w; w = find(w->owner)) {
+            if (w->handle == hwnd)
+                return true;
+        }
+        return false;
+    };
+    std::vector<HWND> group;
+    std::copy_if(m_topLevels.begin(), m_topLevels.end(), std::back_inserter(group), owns);
+    std::erase_if(m_topLevels, owns);
+    // Each keeps its kind: the topmost ones go to the very top, the others just below the topmost.
+    for (auto it = group.rbegin(); it != group.rend(); ++it)
+        addTopLevel(*it);
 }
 
 Window* Desktop::topLevelOf(Window& w) const
@@ -81,22 +115,27 @@ int menuBarHeight()
     return 20;
 }
 
-RECT nonClientInsets(const Window& w)
+RECT nonClientInsetsFor(DWORD style, DWORD exStyle, bool menu, RECT frame)
 {
-    RECT in {0, 0, 0, 0};
-    if (!w.isChild() && w.menu)
+    RECT in = (style & WS_CHILD) ? RECT {0, 0, 0, 0} : frame;
+    if (!(style & WS_CHILD) && menu)
         in.top += menuBarHeight();
     int edge = 0;
-    if (w.exStyle & WS_EX_CLIENTEDGE)
+    if (exStyle & WS_EX_CLIENTEDGE)
         edge += 2;
     // The desktop draws the caption and frame of top-level windows; a plain border is ours.
-    if ((w.style & WS_CAPTION) == WS_BORDER)
+    if ((style & WS_CAPTION) == WS_BORDER)
         edge += 1;
     in.left += edge;
     in.top += edge;
     in.right += edge;
     in.bottom += edge;
     return in;
+}
+
+RECT nonClientInsets(const Window& w)
+{
+    return nonClientInsetsFor(w.style, w.exStyle, !w.isChild() && w.menu, w.frame);
 }
 
 RECT clientRectOf(const Window& w)
@@ -110,7 +149,7 @@ RECT clientRectOf(const Window& w)
 POINT windowOriginOnSurface(const Window& w)
 {
     if (!w.parent)
-        return {0, 0};
+        return {-w.frame.left, -w.frame.top};
     Window* parent = desktop().find(w.parent);
     if (!parent)
         return {0, 0};
@@ -135,7 +174,7 @@ bool isReallyVisible(const Window& w)
 {
     const Window* p = &w;
     while (p) {
-        if (!p->visibleFlag() || p->destroying)
+        if (!p->visibleFlag() || p->destroying || p->messageOnly)
             return false;
         if (!p->parent)
             return !p->minimized;

@@ -50,7 +50,11 @@ public:
     const std::vector<HWND>& topLevels() const { return m_topLevels; }
     // Windows whose parent is HWND_MESSAGE: in no list of windows but this one.
     std::vector<HWND>& messageOnly() { return m_messageOnly; }
-    std::vector<HWND>& topLevelOrder() { return m_topLevels; }
+    // A new top-level window goes to the top of its kind: topmost windows lie above all others.
+    void addTopLevel(HWND hwnd);
+    // An activated top-level window comes to the top of its kind, and the windows it owns with it, still
+    // above it.
+    void raise(HWND hwnd);
     Window* topLevelOf(Window& w) const;
     Window* byNative(display::WindowId id) const;
 
@@ -98,10 +102,14 @@ void installDesktop(Desktop* desktop); // null: the window system has ended
 // Presents the changed parts of every top-level window's surface.
 void presentAll();
 
-// Geometry shared by painting, input and the non-client code.
+// Geometry shared by painting, input and the non-client code. A top-level window's non-client area
+// holds the desktop's frame, then the menu bar and the edges the window system draws.
 RECT nonClientInsets(const Window& w);
+// The same for a window of that style that is to be made, whose desktop frame would be that.
+RECT nonClientInsetsFor(DWORD style, DWORD exStyle, bool menu, RECT frame);
 RECT clientRectOf(const Window& w); // client coordinates: left and top 0
-POINT windowOriginOnSurface(const Window& w); // the window's top-left on its top-level's surface
+// The window's top-left on its top-level's surface: a top-level window's lies outside it, by its frame.
+POINT windowOriginOnSurface(const Window& w);
 POINT clientOriginOnSurface(const Window& w);
 RECT windowRectOnSurface(const Window& w);
 bool isReallyVisible(const Window& w); // it and all its ancestors are visible
@@ -125,10 +133,18 @@ HDC windowContext(Window& w);
 void releaseContext(HWND hwnd, HDC hdc);
 
 // Top-level windows and their native windows.
+// Where a top-level window's surface is on the screen, as the desktop has it now: the window's rectangle
+// is brought up to date first.
+POINT surfaceOnScreen(Window& top);
+// The same for a window shown over its owner, or any top-level window, by its rectangle as it stands.
+POINT surfaceOrigin(const Window& top);
+// What the desktop is told a window of that style is.
+display::WindowParams nativeParams(DWORD style, bool popupMenu);
 void showTopLevelNative(Window& w, bool show);
 // A window shown over its owner went: the owner's area under it is presented again.
 void uncoverOwner(Window& w);
-void resizeTopLevel(Window& w, int width, int height);
+// The native window's content took a new size: the surface and the window's rectangle follow it.
+void resizeTopLevel(Window& w, int contentWidth, int contentHeight);
 // The desktop iconified or restored a top-level window: the window system follows, as ShowWindow
 // would, without asking the desktop again.
 void followDesktop(Window& w, bool minimized);

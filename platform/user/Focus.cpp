@@ -37,6 +37,7 @@ void activateWindow(HWND hwnd, WORD how)
     if (d.active != hwnd || !d.find(hwnd))
         return;
     Window* w = d.find(hwnd);
+    d.raise(hwnd);
     NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, OBJID_WINDOW, CHILDID_SELF);
     SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
     if (!d.find(hwnd) || d.active != hwnd)

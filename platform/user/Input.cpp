@@ -102,12 +102,15 @@ void handleText(const display::Event& e)
     HWND target = d.focus;
     if (!target)
         return;
+    // Text may come without a key (SDL reports no key it cannot name): the characters carry the Alt
+    // state as a key's would.
     bool alt = (e.modifiers & display::Mod::Alt) != 0;
+    LPARAM flags = alt ? static_cast<LPARAM>(1 | (1u << 29)) : 1;
     for (char16_t c : e.text)
-        postMessage(target, alt ? WM_SYSCHAR : WM_CHAR, c, 1, e.time, {});
+        postMessage(target, alt ? WM_SYSCHAR : WM_CHAR, c, flags, e.time, {});
 }
 
-// The windows under a point of a top-level window (window coordinates), front to back: each visible,
+// The windows under a point of a top-level window's surface, front to back: each visible,
 // enabled child over the point with its own children first, then the siblings beneath it, then the
 // parent. Hidden and disabled windows are passed over, as WindowFromPoint passes over them.
 void windowsUnder(Window& w, POINT p, std::vector<HWND>& out)
@@ -184,8 +187,9 @@ void handleMouse(const display::Event& e)
     if (!top)
         return;
     POINT p {e.position.x, e.position.y};
-    POINT screen {pinned(static_cast<long long>(top->rect.left) + p.x),
-        pinned(static_cast<long long>(top->rect.top) + p.y)};
+    POINT surface = surfaceOnScreen(*top);
+    POINT screen {
+        pinned(static_cast<long long>(surface.x) + p.x), pinned(static_cast<long long>(surface.y) + p.y)};
     d.messagePos = screen;
 
     if (e.type == display::EventType::MouseWheel) {

@@ -32,8 +32,10 @@ void drawMenuItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT
 
 // The menu bar of a top-level window: layout, drawing and hit-testing, in window coordinates.
 void layoutMenuBar(Window& w);
-void drawMenuBar(Window& w, HDC windowDc);
-int menuBarItemAt(Window& w, POINT windowPoint); // -1 if none
+// The menu bar lies at the top of the native window's content, inside the desktop's frame: its
+// coordinates are the surface's.
+void drawMenuBar(Window& w, HDC windowDc, POINT at);
+int menuBarItemAt(Window& w, POINT surfacePoint); // -1 if none
 
 // The window class of open popup menus; its windows are top-level, owned, and never active.
 inline constexpr char16_t kMenuClassName[] = u"#32768";
@@ -42,5 +44,8 @@ void registerMenuClass();
 // Runs the menu loop of a window's menu bar: from the keyboard (first title selected) or the mouse
 // (the title under the point opened).
 void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex);
+// Alt and a character: the title with that mnemonic opens; with none, the owner's answer to WM_MENUCHAR
+// decides, and the menu never shows without one.
+void trackMenuBarByKey(HWND hwnd, char16_t key);
 
 } // namespace user

@@ -55,13 +55,14 @@ void layoutMenuBar(Window& w)
     DeleteDC(hdc);
 }
 
-void drawMenuBar(Window& w, HDC hdc)
+void drawMenuBar(Window& w, HDC hdc, POINT at)
 {
     Menu* menu = findMenu(w.menu);
     if (!menu)
         return;
     layoutMenuBar(w);
-    RECT bar {0, 0, w.rect.right - w.rect.left, menuBarHeight()};
+    LONG width = (w.rect.right - w.rect.left) - w.frame.left - w.frame.right;
+    RECT bar {at.x, at.y, at.x + width, at.y + menuBarHeight()};
     FillRect(hdc, &bar, GetSysColorBrush(COLOR_MENUBAR));
     SelectObject(hdc, messageFont());
     int selected = -1;
@@ -70,9 +71,10 @@ void drawMenuBar(Window& w, HDC hdc)
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItem& item = menu->items[i];
         bool isSelected = static_cast<int>(i) == selected;
+        RECT r = gdi::offset(item.rect, at.x, at.y);
         if (isSelected)
-            FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-        drawMenuItemText(hdc, item, item.rect, isSelected, DT_CENTER);
+            FillRect(hdc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        drawMenuItemText(hdc, item, r, isSelected, DT_CENTER);
     }
 }
 
@@ -99,16 +101,19 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect)
     user::Menu* m = findMenu(menu);
     if (!m || !rect || position >= m->items.size() || !user::initialized())
         return FALSE;
-    RECT origin {0, 0, 0, 0};
+    POINT origin {0, 0};
     user::Window* w = desktop().find(hwnd);
+    user::MenuTracker* tracker = desktop().tracker;
+    user::Window* popup
+        = tracker && tracker->openMenu() == menu ? desktop().find(tracker->popupWindow()) : nullptr;
     if (w && !w->isChild() && w->menu == menu) {
         user::layoutMenuBar(*w);
-        GetWindowRect(hwnd, &origin);
-    } else if (user::MenuTracker* tracker = desktop().tracker; tracker && tracker->openMenu() == menu) {
-        GetWindowRect(tracker->popupWindow(), &origin);
+        origin = user::surfaceOnScreen(*w);
+    } else if (popup) {
+        origin = user::surfaceOnScreen(*popup);
     } else {
         return FALSE;
     }
-    *rect = gdi::offset(m->items[position].rect, origin.left, origin.top);
+    *rect = gdi::offset(m->items[position].rect, origin.x, origin.y);
     return TRUE;
 }

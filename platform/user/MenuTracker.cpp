@@ -31,6 +31,29 @@ bool chooseable(const MenuItem& item)
     return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
 }
 
+// A letter compared without regard to case, for the Latin and Cyrillic alphabets.
+char16_t folded(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= 0x430 && c <= 0x44F))
+        return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x450 && c <= 0x45F)
+        return static_cast<char16_t>(c - 0x50);
+    return c;
+}
+
+// The character after the text's one '&' that is no "&&", or 0.
+char16_t mnemonicOf(std::u16string_view text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
 } // namespace
 
 MenuTracker::MenuTracker(HWND owner, HMENU bar)
@@ -115,8 +138,10 @@ RECT MenuTracker::placePopup(POINT at, SIZE size) const
     if (desktop().display().placesWindows()) {
         display::Rect work = desktop().display().workArea();
         area = {work.x, work.y, work.x + work.width, work.y + work.height};
-    } else if (Window* top = ownerTopLevel()) {
-        GetWindowRect(top->handle, &area);
+    } else if (Window* top = ownerTopLevel(); top && top->surface) {
+        // Inside the owner's surface, over which it is drawn.
+        POINT origin = surfaceOnScreen(*top);
+        area = {origin.x, origin.y, origin.x + top->surface->width(), origin.y + top->surface->height()};
     }
     long long x = at.x;
     long long y = at.y;
@@ -163,14 +188,15 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     m_item = select >= 0 && static_cast<std::size_t>(select) < menu->items.size() ? select : -1;
     if (select == kSelectLast)
         m_item = static_cast<int>(menu->items.size()) - 1;
-    notifySelection();
     m_popupWindow = CreateWindowExW(WS_EX_TOPMOST, kMenuClassName, u"", WS_POPUP, m_popupRect.left,
         m_popupRect.top, width, height, top->handle, nullptr, nullptr, nullptr);
-    // Shown without activation: the owner stays active and keeps the focus.
+    // Shown without activation: the owner stays active and keeps the focus. The item selected as it opens
+    // is told of once the popup is there, its window the one the selection is in.
     if (m_popupWindow) {
         ShowWindow(m_popupWindow, SW_SHOWNA);
         NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, m_popupWindow, OBJID_CLIENT, CHILDID_SELF);
     }
+    notifySelection();
 }
 
 void MenuTracker::closePopup()
@@ -201,10 +227,8 @@ void MenuTracker::openBarPopup(int index, int select)
         setBarIndex(index);
         return;
     }
-    RECT windowRect;
-    GetWindowRect(w->handle, &windowRect);
-    openPopup(
-        title.popup, index, {windowRect.left + title.rect.left, windowRect.top + title.rect.bottom}, select);
+    POINT origin = surfaceOnScreen(*w);
+    openPopup(title.popup, index, {origin.x + title.rect.left, origin.y + title.rect.bottom}, select);
 }
 
 void MenuTracker::drawPopup(HWND popupWindow, HDC hdc)
@@ -295,11 +319,10 @@ std::optional<POINT> MenuTracker::screenPoint(const display::Event& e) const
     Window* w = desktop().byNative(e.window);
     if (!w)
         return std::nullopt;
-    RECT windowRect;
-    GetWindowRect(w->handle, &windowRect);
+    POINT surface = surfaceOnScreen(*w);
     auto pin = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    return POINT {pin(static_cast<long long>(windowRect.left) + e.position.x),
-        pin(static_cast<long long>(windowRect.top) + e.position.y)};
+    return POINT {pin(static_cast<long long>(surface.x) + e.position.x),
+        pin(static_cast<long long>(surface.y) + e.position.y)};
 }
 
 bool MenuTracker::onPopup(POINT screen) const
@@ -323,13 +346,13 @@ int MenuTracker::popupItemAt(POINT screen) const
 int MenuTracker::barTitleAt(POINT screen) const
 {
     Window* top = ownerTopLevel();
-    if (!m_bar || !top || onPopup(screen))
+    if (!m_bar || !top || !top->surface || onPopup(screen))
         return -1;
-    RECT windowRect;
-    GetWindowRect(top->handle, &windowRect);
-    if (!gdi::contains(windowRect, screen))
+    POINT at = surfaceOnScreen(*top);
+    if (!gdi::contains(
+            RECT {at.x, at.y, at.x + top->surface->width(), at.y + top->surface->height()}, screen))
         return -1;
-    return menuBarItemAt(*top, {screen.x - windowRect.left, screen.y - windowRect.top});
+    return menuBarItemAt(*top, {screen.x - at.x, screen.y - at.y});
 }
 
 bool MenuTracker::handleEvent(const display::Event& e)
@@ -438,7 +461,26 @@ void MenuTracker::handleMouse(const display::Event& e)
     }
 }
 
-UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
+std::pair<int, bool> MenuTracker::titleForKey(char16_t key)
+{
+    Menu* bar = findMenu(m_bar);
+    if (!bar)
+        return {-1, false};
+    for (std::size_t i = 0; i < bar->items.size(); ++i) {
+        char16_t mnemonic = mnemonicOf(bar->items[i].text);
+        if (mnemonic && folded(mnemonic) == folded(key))
+            return {static_cast<int>(i), true};
+    }
+    LRESULT answer = SendMessageW(m_owner, WM_MENUCHAR, MAKEWPARAM(key, 0), reinterpret_cast<LPARAM>(m_bar));
+    WORD how = HIWORD(static_cast<DWORD>(answer));
+    WORD index = LOWORD(static_cast<DWORD>(answer));
+    if ((how == MNC_EXECUTE || how == MNC_SELECT) && desktop().find(m_owner) && (bar = findMenu(m_bar))
+        && index < bar->items.size())
+        return {index, how == MNC_EXECUTE};
+    return {-1, false};
+}
+
+UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup, char16_t key)
 {
     struct Install {
         MenuTracker* previous;
@@ -458,17 +500,40 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     } install(this);
 
     desktop().menuKeyPending = 0;
-    NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, m_bar ? OBJID_MENU : OBJID_CLIENT, CHILDID_SELF);
+    // On the window whose menu bar it is, or on the window itself for a popup of its own. A menu entered
+    // by a key that names no title never shows, and so is never announced.
+    bool announced = !key;
+    if (announced)
+        NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, m_bar ? OBJID_MENU : OBJID_WINDOW, CHILDID_SELF);
     SendMessageW(m_owner, WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
     SendMessageW(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_bar ? m_bar : popup), 0);
     // A bar's popup opened straight away was opened by a click on its title.
-    m_byMouse = !popup && openIndex >= 0;
-    if (popup)
+    m_byMouse = !popup && openIndex >= 0 && !key;
+    if (key) {
+        auto [index, chosen] = titleForKey(key);
+        Menu* bar = index >= 0 ? findMenu(m_bar) : nullptr;
+        if (bar && desktop().find(m_owner)) {
+            announced = true;
+            NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, OBJID_MENU, CHILDID_SELF);
+            const MenuItem& title = bar->items[static_cast<std::size_t>(index)];
+            if (chosen && title.popup) {
+                openBarPopup(index, 0);
+            } else if (chosen && chooseable(title)) {
+                m_chosen = title.id;
+                m_done = true;
+            } else {
+                setBarIndex(index);
+            }
+        } else {
+            m_done = true;
+        }
+    } else if (popup) {
         openPopup(popup, -1, popupAt, -1);
-    else if (openIndex >= 0)
+    } else if (openIndex >= 0) {
         openBarPopup(openIndex, -1);
-    else
+    } else {
         setBarIndex(0);
+    }
 
     while (!m_done && desktop().find(m_owner)) {
         MSG msg;
@@ -485,7 +550,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     closePopup();
     setBarIndex(-1);
     markSelection();
-    NotifyWinEvent(EVENT_SYSTEM_MENUEND, m_owner, m_bar ? OBJID_MENU : OBJID_CLIENT, CHILDID_SELF);
+    if (announced)
+        NotifyWinEvent(EVENT_SYSTEM_MENUEND, m_owner, m_bar ? OBJID_MENU : OBJID_WINDOW, CHILDID_SELF);
     if (desktop().find(m_owner)) {
         // The menu has closed.
         SendMessageW(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
@@ -493,6 +559,17 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
             SendMessageW(m_owner, WM_EXITMENULOOP, m_bar ? FALSE : TRUE, 0);
     }
     return m_chosen;
+}
+
+void trackMenuBarByKey(HWND hwnd, char16_t key)
+{
+    Window* w = desktop().find(hwnd);
+    if (!w || !w->menu || w->minimized || desktop().tracker)
+        return;
+    MenuTracker tracker(hwnd, w->menu);
+    UINT chosen = tracker.run(-1, {0, 0}, nullptr, key);
+    if (chosen && desktop().find(hwnd))
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
 }
 
 void trackMenuBar(HWND hwnd, bool byKeyboard, int openIndex)

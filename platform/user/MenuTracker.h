@@ -20,8 +20,9 @@ public:
     MenuTracker& operator=(const MenuTracker&) = delete;
 
     // Runs until an item is chosen or the menu is left; returns the chosen command, or 0. popupAt is
-    // in screen coordinates.
-    UINT run(int openIndex, POINT popupAt, HMENU popup);
+    // in screen coordinates. With a key (a character typed with Alt), the bar's title for it is
+    // chosen, and the loop ends at once where there is none.
+    UINT run(int openIndex, POINT popupAt, HMENU popup, char16_t key = 0);
 
     bool handleEvent(const display::Event& event) override;
     // The title selected on the bar of hwnd, which the loop is for; -1 for another window's.
@@ -69,6 +70,9 @@ private:
     int popupItemAt(POINT screen) const;
     int barTitleAt(POINT screen) const;
     void handleKey(UINT vk);
+    // The bar's title whose mnemonic the character is, else the one the owner names in its answer to
+    // WM_MENUCHAR: its index and whether it is chosen (else only selected); -1 for none.
+    std::pair<int, bool> titleForKey(char16_t key);
     void handleMouse(const display::Event& event);
 
     HWND m_owner;

@@ -173,8 +173,8 @@ namespace {
 // Where a window shown over its owner lies on the owner's surface.
 RECT rectOnOwner(const Window& over, const Window& owner)
 {
-    return gdi::offset(
-        windowRectOnSurface(over), over.rect.left - owner.rect.left, over.rect.top - owner.rect.top);
+    POINT at = surfaceOrigin(owner);
+    return gdi::offset(windowRectOnSurface(over), over.rect.left - at.x, over.rect.top - at.y);
 }
 
 // The windows shown over a top-level window, the lowest first.

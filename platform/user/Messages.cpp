@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace user {
 
@@ -19,6 +20,7 @@ struct Inbox {
     display::Display* display = nullptr;
     std::thread::id owner;
     std::vector<MSG> messages;
+    std::unordered_set<HWND> windows; // every window that exists, for posts from other threads to check
 };
 
 Inbox& inbox()
@@ -47,7 +49,7 @@ void takeInbox()
         arrived.swap(box.messages);
     }
     for (const MSG& m : arrived) {
-        if (!m.hwnd || desktop().find(m.hwnd))
+        if (desktop().find(m.hwnd))
             postMessage(m.hwnd, m.message, m.wParam, m.lParam, desktop().messageTime, {});
     }
 }
@@ -67,6 +69,7 @@ void openInbox(display::Display& display)
     box.display = &display;
     box.owner = std::this_thread::get_id();
     box.messages.clear();
+    box.windows.clear();
 }
 
 void closeInbox()
@@ -75,6 +78,21 @@ void closeInbox()
     std::lock_guard guard(box.lock);
     box.display = nullptr;
     box.messages.clear();
+    box.windows.clear();
+}
+
+void windowCreated(HWND hwnd)
+{
+    Inbox& box = inbox();
+    std::lock_guard guard(box.lock);
+    box.windows.insert(hwnd);
+}
+
+void windowDestroyed(HWND hwnd)
+{
+    Inbox& box = inbox();
+    std::lock_guard guard(box.lock);
+    box.windows.erase(hwnd);
 }
 
 } // namespace user
@@ -94,11 +112,14 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!user::onWindowSystemThread()) {
-        // From another thread the window cannot be looked at now; it is when the message is taken.
+        // The window is looked at again when the message is taken: it may be gone by then.
         user::Inbox& box = user::inbox();
         std::lock_guard guard(box.lock);
-        if (!box.display)
+        if (!box.display || (hwnd && !box.windows.contains(hwnd)))
             return FALSE;
+        // With no window the message goes to the posting thread's own queue, which is not read here.
+        if (!hwnd)
+            return TRUE;
         box.messages.push_back(MSG {hwnd, message, wParam, lParam, 0, {0, 0}});
         box.display->wake();
         return TRUE;

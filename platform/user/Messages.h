@@ -15,5 +15,8 @@ void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD ti
 void openInbox(display::Display& display);
 void closeInbox();
 void takeInbox();
+// The windows that exist, as other threads posting to them see it.
+void windowCreated(HWND hwnd);
+void windowDestroyed(HWND hwnd);
 
 } // namespace user

@@ -30,8 +30,26 @@ HINSTANCE__ g_program;
 HINSTANCE__ g_system; // the window system's own module
 HCURSOR__ g_arrow;
 
+// A type or name given as a string of "#" and a decimal number means that number, as on the platform.
+LPCWSTR asNumber(LPCWSTR name)
+{
+    if (!name || IS_INTRESOURCE(name) || name[0] != u'#' || !name[1])
+        return name;
+    unsigned value = 0;
+    for (const char16_t* c = name + 1; *c; ++c) {
+        if (*c < u'0' || *c > u'9')
+            return name;
+        value = value * 10 + static_cast<unsigned>(*c - u'0');
+        if (value > 0xFFFF)
+            return name;
+    }
+    return MAKEINTRESOURCEW(static_cast<WORD>(value));
+}
+
 HRSRC find(LPCWSTR type, LPCWSTR name)
 {
+    type = asNumber(type);
+    name = asNumber(name);
     if (!type || !name || !IS_INTRESOURCE(type) || !IS_INTRESOURCE(name))
         return nullptr; // every resource here has a numeric type and id
     auto id = static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
@@ -135,6 +153,7 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
 
 BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW callback, LONG_PTR param)
 {
+    type = user::asNumber(type);
     if (!user::isProgram(module) || !type || !callback)
         return FALSE;
     // Every name here is an id; the list is taken first, as the callback may look resources up.
@@ -144,9 +163,10 @@ BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW callback,
             ids.push_back(r.entry.id);
     }
     HMODULE self = module ? module : GetModuleHandleW(nullptr);
+    // FALSE when there is none, and when the callback stops the enumeration.
     for (int id : ids) {
         if (!callback(self, type, MAKEINTRESOURCEW(static_cast<WORD>(id)), param))
-            break;
+            return FALSE;
     }
     return ids.empty() ? FALSE : TRUE;
 }

@@ -4,6 +4,8 @@
 #include "Desktop.h"
 #include "StockFont.h"
 
+#include <cstdint>
+
 namespace user {
 
 // Controls given no font draw in the System font, the one every context starts with.
@@ -71,7 +73,11 @@ BOOL OffsetRect(RECT* rect, int dx, int dy)
 {
     if (!rect)
         return FALSE;
-    *rect = gdi::offset(*rect, dx, dy);
+    // The platform adds as 32-bit integers do, going round past the end of their range.
+    auto moved = [](LONG v, int d) {
+        return static_cast<LONG>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+    };
+    *rect = {moved(rect->left, dx), moved(rect->top, dy), moved(rect->right, dx), moved(rect->bottom, dy)};
     return TRUE;
 }
 

@@ -15,6 +15,7 @@ struct HWINEVENTHOOK__ {
     DWORD eventMin = 0;
     DWORD eventMax = 0;
     WINEVENTPROC proc = nullptr;
+    bool skipsOwn = false; // skips the events of its own process or thread, which here are all of them
 };
 
 namespace user {
@@ -66,7 +67,7 @@ void deliverWinEvents()
         for (HWINEVENTHOOK handle : order) {
             // Looked up again: an earlier hook may have removed this one.
             const HWINEVENTHOOK__* hook = h.table.find(handle);
-            if (hook && e.event >= hook->eventMin && e.event <= hook->eventMax)
+            if (hook && !hook->skipsOwn && e.event >= hook->eventMin && e.event <= hook->eventMax)
                 hook->proc(handle, e.event, e.hwnd, e.idObject, e.idChild, kThreadId, e.time);
         }
     }
@@ -87,13 +88,16 @@ void forgetWinEvents()
 HWINEVENTHOOK SetWinEventHook(
     DWORD eventMin, DWORD eventMax, HMODULE, WINEVENTPROC proc, DWORD, DWORD, DWORD flags)
 {
-    // In-context hooks need a library the platform maps into the process that raises the event, which
-    // here is no other process; skipping the own process or thread would leave nothing to hear.
-    if (!user::initialized() || !proc || eventMin > eventMax || flags != WINEVENT_OUTOFCONTEXT)
+    // In-context hooks need a library the platform maps into the process that raises the event, and there
+    // is none. Out of context, a hook may skip its own process's or thread's events: every event here is
+    // raised by this process's one thread, so such a hook hears nothing.
+    bool valid = flags == WINEVENT_OUTOFCONTEXT || flags == (WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS)
+        || flags == (WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNTHREAD);
+    if (!user::initialized() || !proc || eventMin > eventMax || !valid)
         return nullptr;
     auto& h = user::hooks();
     auto [hook, handle] = h.table.create();
-    *hook = {handle, eventMin, eventMax, proc};
+    *hook = {handle, eventMin, eventMax, proc, flags != WINEVENT_OUTOFCONTEXT};
     h.order.push_back(handle);
     return handle;
 }

@@ -28,8 +28,13 @@ struct Window {
     HMENU menu = nullptr;
     LONG_PTR userData = 0;
     RECT rect {0, 0, 0, 0}; // in the parent's client coordinates; screen coordinates for top-level
+    // A top-level window's rectangle takes in the frame the desktop draws around its native window (the
+    // caption and borders, as the platform's window rectangle does): how wide it is on each side. The
+    // surface is the native window's content, inside it.
+    RECT frame {0, 0, 0, 0};
     bool minimized = false;
     bool destroying = false;
+    bool messageOnly = false; // its parent is HWND_MESSAGE: it is never visible and never activated
     std::vector<std::byte> extra; // the class's window extra bytes, read and written by Get/SetWindowLongPtr
 
     // Painting: the update region in client coordinates, whether it wants erasing, and whether the

@@ -30,10 +30,14 @@ bool sameName(std::u16string_view a, std::u16string_view b)
     });
 }
 
-const WindowClass* findOf(std::u16string_view name, bool system, HINSTANCE instance)
+// The class registered last that matches: a module's own class is sought with its instance, or with
+// anyInstance among the classes of every module.
+const WindowClass* findOf(std::u16string_view name, bool system, HINSTANCE instance, bool anyInstance = false)
 {
-    for (const WindowClass& cls : classes()) {
-        if (cls.system == system && (system || cls.instance == instance) && sameName(cls.name, name))
+    for (auto it = classes().rbegin(); it != classes().rend(); ++it) {
+        const WindowClass& cls = *it;
+        bool instanceMatches = system || anyInstance || cls.instance == instance;
+        if (cls.system == system && instanceMatches && sameName(cls.name, name))
             return &cls;
     }
     return nullptr;
@@ -48,6 +52,15 @@ const WindowClass* findClass(std::u16string_view name, HINSTANCE instance)
             return own;
     }
     return findOf(name, true, nullptr);
+}
+
+const WindowClass* findClassToCreate(std::u16string_view name, HINSTANCE instance)
+{
+    if (!instance) {
+        if (const WindowClass* any = findOf(name, false, nullptr, true))
+            return any;
+    }
+    return findClass(name, instance);
 }
 
 bool addClass(const WindowClass& cls)
@@ -72,18 +85,19 @@ void clearClasses()
 
 BOOL RegisterClassW(const WNDCLASSW* wc)
 {
-    // A class belongs to the module that registers it: the program's, or the window system's own, whose
-    // classes are the system's.
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || !wc->hInstance || wc->cbWndExtra < 0)
+    // A class belongs to the instance it is registered with; the window system's own module registers the
+    // system's classes. The platform's documentation asks for the instance of the module holding the
+    // window procedure and says nothing of others: under Wine a null instance registers the class for the
+    // program's module, and an instance that is no module is taken as it is.
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0)
         return FALSE;
-    bool system = wc->hInstance == GetModuleHandleW(u"user32.dll");
-    if (!system && wc->hInstance != GetModuleHandleW(nullptr))
-        return FALSE;
+    HINSTANCE instance = wc->hInstance ? wc->hInstance : GetModuleHandleW(nullptr);
+    bool system = instance == GetModuleHandleW(u"user32.dll");
     user::WindowClass cls;
     cls.name = wc->lpszClassName;
     cls.style = wc->style;
     cls.proc = wc->lpfnWndProc;
-    cls.instance = system ? nullptr : wc->hInstance;
+    cls.instance = system ? nullptr : instance;
     cls.cursor = wc->hCursor;
     cls.background = wc->hbrBackground;
     cls.windowExtra = wc->cbWndExtra;
@@ -101,7 +115,9 @@ BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* out)
     *out = WNDCLASSW {};
     out->style = cls->style;
     out->lpfnWndProc = cls->proc;
-    out->hInstance = cls->instance;
+    // The class is told with the instance it was asked for, and the system's module as null (measured
+    // under Wine; the documentation says nothing of it).
+    out->hInstance = instance == GetModuleHandleW(u"user32.dll") ? nullptr : instance;
     out->hCursor = cls->cursor;
     out->hbrBackground = cls->background;
     out->cbWndExtra = cls->windowExtra;

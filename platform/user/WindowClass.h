@@ -12,7 +12,7 @@ struct WindowClass {
     std::u16string name;
     UINT style = 0;
     WNDPROC proc = nullptr;
-    HINSTANCE instance = nullptr; // the module that registered it; null for the system's
+    HINSTANCE instance = nullptr; // the instance it was registered with; null for the system's
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     int windowExtra = 0; // bytes of every window of the class, for Get/SetWindowLongPtr
@@ -22,6 +22,10 @@ struct WindowClass {
 // The class of that name as the module of the instance sees it: its own class of the name, else the
 // system's. A null instance finds only the system's classes.
 const WindowClass* findClass(std::u16string_view name, HINSTANCE instance = nullptr);
+// The class a new window of that name gets: as above, but a null instance finds the class of the name
+// registered last by any module before the system's, as Wine's CreateWindowEx does where the platform's
+// documentation says nothing of a null instance.
+const WindowClass* findClassToCreate(std::u16string_view name, HINSTANCE instance);
 bool addClass(const WindowClass& cls);
 // A popup menu's window, of the menu class.
 bool isMenuWindow(const Window& w);

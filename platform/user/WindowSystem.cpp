@@ -1,6 +1,7 @@
 // The window system's start on a display and its end, with every window destroyed, as the platform's
 // begins and ends with the process.
 
+#include "Clipboard.h"
 #include "Desktop.h"
 #include "KeyboardHooks.h"
 #include "Menu.h"
@@ -47,6 +48,7 @@ void shutdown()
     delete &desktop();
     installDesktop(nullptr);
     forgetWinEvents();
+    forgetClipboard();
     forgetKeyboardHooks();
     forgetTimers();
     clearClasses();

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
+#include "Messages.h"
 #include "Timers.h"
 #include "WindowClass.h"
 
@@ -18,9 +19,28 @@ void uncoverOwner(Window& w)
     Window* owner = desktop().find(w.owner);
     if (!owner || !owner->surface)
         return;
-    markDirty(*owner,
-        gdi::Region(gdi::offset(
-            windowRectOnSurface(w), w.rect.left - owner->rect.left, w.rect.top - owner->rect.top)));
+    POINT at = surfaceOrigin(*owner);
+    markDirty(
+        *owner, gdi::Region(gdi::offset(windowRectOnSurface(w), w.rect.left - at.x, w.rect.top - at.y)));
+}
+
+POINT surfaceOrigin(const Window& top)
+{
+    return {top.rect.left + top.frame.left, top.rect.top + top.frame.top};
+}
+
+display::WindowParams nativeParams(DWORD style, bool popupMenu)
+{
+    display::WindowParams params;
+    params.resizable = (style & WS_THICKFRAME) != 0;
+    params.decorated = (style & WS_CAPTION) == WS_CAPTION;
+    params.popupMenu = popupMenu;
+    // A captioned window that can be neither sized nor minimised nor maximised is what a desktop calls a
+    // dialog; the two box styles mean that only on a window with a system menu.
+    bool boxes = (style & WS_SYSMENU) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    if (params.decorated && !params.resizable && !boxes)
+        params.kind = display::WindowKind::Dialog;
+    return params;
 }
 
 namespace {
@@ -29,7 +49,7 @@ constexpr int kDefaultClientWidth = 800;
 constexpr int kDefaultClientHeight = 600;
 
 // The default rectangle of an overlapped window holds an 800 × 600 client area below a one-line menu
-// bar, as far as the work area allows.
+// bar, in the desktop's frame, as far as the work area allows.
 RECT defaultTopLevelSize(const Window& w)
 {
     RECT in = nonClientInsets(w);
@@ -43,14 +63,25 @@ RECT defaultTopLevelSize(const Window& w)
     return {0, 0, width, height};
 }
 
+// The window's rectangle as the desktop has its native window now: the content where it is, in the frame
+// the desktop draws around it.
 void syncTopLevelPosition(Window& w)
 {
-    if (!w.native)
+    if (!w.native || !w.surface)
         return;
     display::Point p = desktop().display().position(w.native);
-    LONG width = w.rect.right - w.rect.left;
-    LONG height = w.rect.bottom - w.rect.top;
-    w.rect = {p.x, p.y, p.x + width, p.y + height};
+    display::Insets f = desktop().display().frame(w.native);
+    w.frame = {f.left, f.top, f.right, f.bottom};
+    w.rect = {
+        p.x - f.left, p.y - f.top, p.x + w.surface->width() + f.right, p.y + w.surface->height() + f.bottom};
+}
+
+// Windows made, moved and sized by their rectangle, frame included: the native window's content is that
+// less the frame.
+display::Size contentSize(const Window& w, int width, int height)
+{
+    return {std::max<int>(width - w.frame.left - w.frame.right, 0),
+        std::max<int>(height - w.frame.top - w.frame.bottom, 0)};
 }
 
 void sendSizeAndMove(Window& w)
@@ -115,6 +146,9 @@ void destroyPhaseTwo(HWND h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)
         desktop().lastMouseWindow = nullptr;
+    // What was posted to it and not yet taken goes with it.
+    std::erase_if(desktop().queue, [h](const QueuedMessage& q) { return q.msg.hwnd == h; });
+    windowDestroyed(h);
     desktop().release(h);
 }
 
@@ -164,6 +198,12 @@ void tellDisplay(const Window& w, display::WindowState state)
 
 } // namespace
 
+POINT surfaceOnScreen(Window& top)
+{
+    syncTopLevelPosition(top);
+    return surfaceOrigin(top);
+}
+
 void followDesktop(Window& w, bool minimized)
 {
     if (minimized && !w.minimized)
@@ -200,8 +240,8 @@ void resizeTopLevel(Window& w, int width, int height)
     width = std::max(width, 0);
     height = std::max(height, 0);
     RECT oldClient = clientRectOf(w);
-    w.rect.right = w.rect.left + width;
-    w.rect.bottom = w.rect.top + height;
+    w.rect.right = w.rect.left + w.frame.left + width + w.frame.right;
+    w.rect.bottom = w.rect.top + w.frame.top + height + w.frame.bottom;
     if (w.surface)
         w.surface->resize(width, height, 0xFFFFFF);
     w.dirty.add(RECT {0, 0, width, height});
@@ -236,7 +276,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!user::initialized() || !className)
         return nullptr;
     // The module's own class of the name, else the system's.
-    const user::WindowClass* cls = user::findClass(className, instance);
+    const user::WindowClass* cls = user::findClassToCreate(className, instance);
     if (!cls)
         return nullptr;
     // A message-only window has no parent window, is never shown and takes only messages.
@@ -249,6 +289,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     Window& w = desktop().create();
     HWND h = w.handle;
+    user::windowCreated(h);
     w.windowClass = cls;
     w.proc = cls->proc;
     w.extra.resize(static_cast<std::size_t>(cls->windowExtra));
@@ -261,7 +302,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     if (messageOnly) {
         w.style &= ~(WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS);
-        visible = false;
+        w.messageOnly = true;
         desktop().messageOnly().push_back(h);
     } else if (w.isChild()) {
         w.parent = parent;
@@ -271,41 +312,37 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     } else {
         w.owner = parentWindow ? desktop().topLevelOf(*parentWindow)->handle : nullptr;
         w.menu = user::isMenuHandle(menuOrId) ? menuOrId : nullptr;
-        RECT size = (width == CW_USEDEFAULT) ? user::defaultTopLevelSize(w)
-                                             : RECT {0, 0, std::max(width, 0), std::max(height, 0)};
         // A popup menu is a window of its own where the display can place one, else it is shown over
         // its owner's window.
         bool menu = cls == user::findClass(user::kMenuClassName);
-        if (menu && w.owner && !desktop().display().placesWindows()) {
-            w.overOwner = true;
+        w.overOwner = menu && w.owner && !desktop().display().placesWindows();
+        display::WindowParams params = user::nativeParams(w.style, menu);
+        if (!w.overOwner) {
+            display::Insets f = desktop().display().frameFor(params);
+            w.frame = {f.left, f.top, f.right, f.bottom};
+        }
+        RECT size = (width == CW_USEDEFAULT) ? user::defaultTopLevelSize(w)
+                                             : RECT {0, 0, std::max(width, 0), std::max(height, 0)};
+        display::Size content = user::contentSize(w, size.right, size.bottom);
+        if (w.overOwner) {
             int left = x == CW_USEDEFAULT ? 0 : x;
             int top = x == CW_USEDEFAULT ? 0 : y;
             w.rect = {left, top, left + size.right, top + size.bottom};
         } else {
-            display::WindowParams params;
             params.title = w.text;
-            params.size = {size.right, size.bottom};
+            params.size = content;
             if (x != CW_USEDEFAULT)
-                params.position = display::Point {x, y};
+                params.position = display::Point {x + w.frame.left, y + w.frame.top};
             params.owner = 0;
             if (w.owner) {
                 if (Window* ownerWindow = desktop().find(w.owner))
                     params.owner = ownerWindow->native;
             }
-            params.resizable = (w.style & WS_THICKFRAME) != 0;
-            params.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
-            params.popupMenu = menu;
-            // A captioned window that can be neither sized nor minimised nor maximised is what a
-            // desktop calls a dialog; the two box styles mean that only on a window with a system menu.
-            bool boxes = (w.style & WS_SYSMENU) && (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-            if (params.decorated && !params.resizable && !boxes)
-                params.kind = display::WindowKind::Dialog;
             w.native = desktop().display().createWindow(params);
-            display::Point p = desktop().display().position(w.native);
-            w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         }
-        w.surface = std::make_unique<gdi::Surface>(size.right, size.bottom, 0xFFFFFF);
-        desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
+        w.surface = std::make_unique<gdi::Surface>(content.width, content.height, 0xFFFFFF);
+        user::syncTopLevelPosition(w);
+        desktop().addTopLevel(h);
     }
     user::invalidateNonClient(w);
 
@@ -444,7 +481,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::invalidateNonClient(*w);
         user::invalidateWindow(*w, nullptr, true, true);
-        if (!w->isChild()) {
+        if (!w->isChild() && !w->messageOnly) {
             user::showTopLevelNative(*w, true);
             bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
             if (activate && w->enabledFlag())
@@ -523,7 +560,10 @@ HWND GetParent(HWND hwnd)
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
     if (!w)
         return nullptr;
-    return w->isChild() ? w->parent : w->owner;
+    // A child's parent, or a popup's owner; an overlapped window has none, whatever owns it.
+    if (w->isChild())
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
 HWND GetAncestor(HWND hwnd, UINT relation)
@@ -537,10 +577,11 @@ HWND GetAncestor(HWND hwnd, UINT relation)
     case GA_ROOT:
         return desktop().topLevelOf(*w)->handle;
     case GA_ROOTOWNER: {
-        Window* root = desktop().topLevelOf(*w);
-        while (Window* owner = desktop().find(root->owner))
-            root = owner;
-        return root->handle;
+        // Up the chain GetParent walks: parents, and the owners of popups.
+        HWND root = hwnd;
+        while (HWND up = GetParent(root))
+            root = up;
+        return root;
     }
     default:
         return nullptr;
@@ -679,11 +720,19 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (!w)
         return FALSE;
     if (!w->isChild()) {
-        desktop().display().setPosition(w->native, {x, y});
-        desktop().display().setSize(w->native, {std::max(width, 0), std::max(height, 0)});
-        w->rect = {x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
-        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
-        user::resizeTopLevel(*w, width, height);
+        // The rectangle takes in the desktop's frame: the native window's content is placed inside it.
+        user::syncTopLevelPosition(*w);
+        display::Size content = user::contentSize(*w, width, height);
+        desktop().display().setPosition(w->native, {x + w->frame.left, y + w->frame.top});
+        desktop().display().setSize(w->native, content);
+        RECT old = w->rect;
+        w->rect = {x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
+        // One change, one event: a new size raises it as the window is sized.
+        bool sized
+            = old.right - old.left != std::max(width, 0) || old.bottom - old.top != std::max(height, 0);
+        if (!sized && (old.left != x || old.top != y))
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
+        user::resizeTopLevel(*w, content.width, content.height);
         return TRUE;
     }
     Window* parent = desktop().find(w->parent);
@@ -715,11 +764,10 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
     if (!w || !point)
         return FALSE;
-    Window* top = desktop().topLevelOf(*w);
-    user::syncTopLevelPosition(*top);
+    POINT surface = user::surfaceOnScreen(*desktop().topLevelOf(*w));
     POINT origin = user::clientOriginOnSurface(*w);
-    point->x = pinned(static_cast<long long>(point->x) + top->rect.left + origin.x);
-    point->y = pinned(static_cast<long long>(point->y) + top->rect.top + origin.y);
+    point->x = pinned(static_cast<long long>(point->x) + surface.x + origin.x);
+    point->y = pinned(static_cast<long long>(point->y) + surface.y + origin.y);
     return TRUE;
 }
 
@@ -823,4 +871,22 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size)
     std::copy_n(name.begin(), n, buffer);
     buffer[n] = 0;
     return n;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+    if (!rect)
+        return FALSE;
+    // As CreateWindowEx has it: an overlapped window always has a caption; a top-level window's
+    // rectangle takes in the frame the desktop would draw around it.
+    if (!(style & (WS_CHILD | WS_POPUP)))
+        style |= WS_CAPTION;
+    RECT frame {0, 0, 0, 0};
+    if (!(style & WS_CHILD) && user::initialized()) {
+        display::Insets f = desktop().display().frameFor(user::nativeParams(style, false));
+        frame = {f.left, f.top, f.right, f.bottom};
+    }
+    RECT in = user::nonClientInsetsFor(style, exStyle, menu != FALSE, frame);
+    *rect = {rect->left - in.left, rect->top - in.top, rect->right + in.right, rect->bottom + in.bottom};
+    return TRUE;
 }

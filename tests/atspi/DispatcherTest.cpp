@@ -374,7 +374,7 @@ TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemBeforeTheAnswer)
     for (const Case& c : cases) {
         SetWindowTextW(box, c.text.c_str());
         SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(c.selection.first), c.selection.second);
-        test::setClipboardText(c.clipboard);
+        test::setClipboardText(GetAncestor(box, GA_ROOT), c.clipboard);
         user::pumpMessages();
         Reply r = call(path, c.interface, c.member, c.args);
         ASSERT_EQ(r.error, "") << c.what << ": " << r.message;

@@ -1,6 +1,9 @@
 #include "Controls.h"
 #include "ControlsFixture.h"
 #include "GdiInternal.h"
+#include "WinEventLog.h"
+
+#include <optional>
 
 namespace {
 
@@ -46,7 +49,20 @@ protected:
         };
         m_button = createButton(u"OK", BS_PUSHBUTTON);
         user::pumpMessages();
+        m_focusEvents.emplace(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
     }
+    void TearDown() override
+    {
+        m_focusEvents.reset();
+        ControlsTest::TearDown();
+    }
+
+    // What a reader heard of the focus, as the accessibility proxies hear it: the window given it.
+    std::vector<test::HeardEvent> focusOn(HWND hwnd) const
+    {
+        return {{EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF}};
+    }
+    std::optional<test::WinEventLog> m_focusEvents;
 
     HWND createButton(const char16_t* text, DWORD kind, RECT r = kButtonRect)
     {
@@ -177,15 +193,19 @@ TEST_F(ButtonTest, WithItsPressHandledElsewhereOnlyTheDoubleClickPressesIt)
         SetWindowLongPtrW(m_button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&eatPresses)));
     eatPresses(m_button, WM_NULL, 1, reinterpret_cast<LPARAM>(base));
 
+    user::pumpMessages(); // the events come out of context, from the queue
+    m_focusEvents->clear();
     click(m_top, 50, 30);
     user::pumpMessages();
     EXPECT_TRUE(clicks().empty());
     EXPECT_EQ(GetFocus(), other);
+    EXPECT_TRUE(m_focusEvents->heard().empty()) << "the focus did not move";
 
     m_time += 100;
     run({{Step::Down, 50, 30}});
     EXPECT_TRUE(pushed(m_button));
     EXPECT_EQ(GetFocus(), m_button);
+    EXPECT_EQ(m_focusEvents->heard(), focusOn(m_button));
     run({{Step::Up, 50, 30}});
     ASSERT_EQ(clicks().size(), 1u);
     EXPECT_EQ(clicks()[0], clickOf(m_button));
@@ -195,8 +215,11 @@ TEST_F(ButtonTest, ThePressTakesTheFocus)
 {
     HWND other = createChild("other", m_top, {120, 20, 180, 50});
     SetFocus(other);
+    user::pumpMessages();
+    m_focusEvents->clear();
     run({{Step::Down, 30, 30}});
     EXPECT_EQ(GetFocus(), m_button);
+    EXPECT_EQ(m_focusEvents->heard(), focusOn(m_button)) << "a reader hears that the button has it";
     EXPECT_EQ(SendMessageW(m_button, BM_GETSTATE, 0, 0), BST_PUSHED | BST_FOCUS);
     run({{Step::Up, 30, 30}});
     EXPECT_EQ(SendMessageW(m_button, BM_GETSTATE, 0, 0), BST_FOCUS);

@@ -2,6 +2,8 @@
 #include "Controls.h"
 #include "ControlsFixture.h"
 #include "Ink.h"
+#include "PixelAssert.h"
+#include "WinEventLog.h"
 #include "WindowInspection.h"
 #include "WindowQueries.h"
 
@@ -713,6 +715,63 @@ TEST_F(EditTest, CentredTextAndColours)
     EXPECT_NEAR((ink.left + ink.right) / 2.0, client.right / 2.0, 1.5);
 }
 
+// The text output draws a character the font lacks as its missing-glyph box, control characters too;
+// an edit box shows some of them as nothing, taking no room, as Wine's edit box does (the documentation
+// says nothing of it): the tab, line breaks, the separators U+001C to U+001F, the delete and the C1
+// controls, the soft hyphen and the directional isolates.
+TEST_F(EditTest, SomeControlCharactersShowAsNothingAndTheOthersAsTheMissingGlyphBox)
+{
+    struct Case {
+        char16_t c;
+        bool nothing;
+    } cases[] = {
+        {0x09, true},
+        {0x0A, true},
+        {0x0D, true},
+        {0x1C, true},
+        {0x1F, true},
+        {0x7F, true},
+        {0x85, true},
+        {0x9F, true},
+        {0xAD, true},
+        {0x2066, true},
+        {0x2069, true},
+        {0x01, false},
+        {0x08, false},
+        {0x0B, false},
+        {0x0C, false},
+        {0x1B, false},
+        {0x2065, false},
+        {0xFFFF, false},
+    };
+    HWND twice = createEdit(kKeyBox, {20, 60, 80, 90}, u"NN");
+    RECT bare = inkIn(twice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(c.c));
+        std::u16string one(1, c.c);
+        HDC hdc = GetDC(m_top);
+        SelectObject(hdc, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+        RECT spare {200, 150, 240, 180};
+        FillRect(hdc, &spare, GetSysColorBrush(COLOR_WINDOW));
+        TextOutW(hdc, 205, 155, one.c_str(), 1);
+        ReleaseDC(m_top, hdc);
+        POINT at = onTop(m_top, 0, 0);
+        display::Image drawn = test::toImage(*test::surfaceOf(m_top));
+        EXPECT_FALSE(gdi::isEmpty(test::inkBounds(drawn, kWhite, gdi::offset(spare, at.x, at.y))))
+            << "the text output draws the box";
+        HWND alone = createEdit(kKeyBox, {20, 20, 80, 50}, one.c_str());
+        EXPECT_EQ(test::textOf(alone), one);
+        EXPECT_EQ(gdi::isEmpty(inkIn(alone)), c.nothing) << "the box shows it alone";
+        if (c.nothing) {
+            HWND between = createEdit(kKeyBox, {20, 60, 80, 90}, (u"N" + one + u"N").c_str());
+            EXPECT_TRUE(gdi::operator==(inkIn(between), bare)) << "between two letters it takes no room";
+            DestroyWindow(between);
+        }
+        DestroyWindow(alone);
+        user::pumpMessages();
+    }
+}
+
 TEST_F(EditTest, OddInputIsHarmless)
 {
     HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_RIGHT);
@@ -748,4 +807,96 @@ TEST_F(EditTest, OddInputIsHarmless)
         SendMessageW(tiny, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tiny), -1);
         user::pumpMessages();
     }
+}
+
+// EM_GETCARETINDEX says where the caret is, which EM_GETSEL does not: at either end of the selection. The box
+// tells its parent of a change of its text with EN_CHANGE at once, and accessibility tools of a change of
+// its value and of its selection or caret with events they hear at the next message retrieval.
+TEST_F(EditTest, TheCaretIndexAndWhatTheBoxTellsAsTheCaretMoves)
+{
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::u16string typed;
+        LRESULT caret;
+        DWORD start, end;
+        std::vector<std::string> told;
+    };
+    const std::string changed = "EN_CHANGE";
+    const std::string value = "VALUECHANGE";
+    const std::string selection = "TEXTSELECTIONCHANGED";
+    const Case cases[] = {
+        {"right", {{VK_RIGHT}}, u"", 1, 1, 1, {selection}},
+        {"right and left", {{VK_RIGHT}, {VK_LEFT}}, u"", 0, 0, 0, {selection, selection}},
+        {"left at the start: it stays", {{VK_LEFT}}, u"", 0, 0, 0, {}},
+        {"right at the end: it stays", {{VK_END}, {VK_RIGHT}}, u"", 5, 5, 5, {selection}},
+        {"shift+right twice: at the selection's end", {{VK_RIGHT}, {VK_RIGHT, true}, {VK_RIGHT, true}}, u"",
+            3, 1, 3, {selection, selection, selection}},
+        {"shift+left twice: at the selection's start", {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}}, u"", 3,
+            3, 5, {selection, selection, selection}},
+        {"left with a selection: to its start", {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}, {VK_LEFT}}, u"",
+            3, 3, 3, {selection, selection, selection, selection}},
+        {"right with a selection made leftwards: to its end",
+            {{VK_END}, {VK_LEFT, true}, {VK_LEFT, true}, {VK_RIGHT}}, u"", 5, 5, 5,
+            {selection, selection, selection, selection}},
+        {"left with a selection made rightwards: to its start",
+            {{VK_RIGHT, true}, {VK_RIGHT, true}, {VK_LEFT}}, u"", 0, 0, 0, {selection, selection, selection}},
+        {"typing moves it after the character", {{VK_RIGHT}}, u"x", 2, 2, 2,
+            {selection, changed, value, selection}},
+        {"backspace at the start: nothing", {{VK_BACK}}, u"", 0, 0, 0, {}},
+        {"backspace: the text changes, the caret goes back", {{VK_END}, {VK_BACK}}, u"", 4, 4, 4,
+            {selection, changed, value, selection}},
+    };
+    std::vector<std::string> told;
+    m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT&) {
+        if (h == m_top && m == WM_COMMAND && HIWORD(wParam) == EN_CHANGE)
+            told.push_back(changed);
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50});
+        SetWindowTextW(edit, u"hello");
+        focus(edit);
+        test::WinEventLog log(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED);
+        log.onEvent = [&](const test::HeardEvent& e) {
+            if (e.hwnd == edit && e.idObject == OBJID_CLIENT)
+                told.push_back(test::eventName(e.event));
+        };
+        told.clear();
+        for (const Key& k : c.keys)
+            pressAndPump(k);
+        if (!c.typed.empty())
+            type(c.typed);
+        EXPECT_EQ(SendMessageW(edit, EM_GETCARETINDEX, 0, 0), c.caret);
+        EXPECT_EQ(selectionOf(edit), std::make_pair(c.start, c.end));
+        EXPECT_EQ(told, c.told);
+        DestroyWindow(edit);
+        user::pumpMessages();
+    }
+}
+
+// Set-text replaces the text and puts the caret at its start: the parent and the tools are told of both.
+TEST_F(EditTest, SetTextTellsOfTheChangeAndMovesTheCaretToTheStart)
+{
+    HWND edit = createEdit(WS_CHILD | WS_VISIBLE | WS_BORDER, {20, 20, 220, 50});
+    SetWindowTextW(edit, u"hello");
+    focus(edit);
+    pressAndPump({VK_END});
+    std::vector<std::string> told;
+    m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT&) {
+        if (h == m_top && m == WM_COMMAND && HIWORD(wParam) == EN_CHANGE)
+            told.push_back("EN_CHANGE");
+        return false;
+    };
+    test::WinEventLog log(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED);
+    log.onEvent = [&](const test::HeardEvent& e) {
+        if (e.hwnd == edit && e.idObject == OBJID_CLIENT)
+            told.push_back(test::eventName(e.event));
+    };
+    SetWindowTextW(edit, u"ab");
+    EXPECT_EQ(told, std::vector<std::string> {"EN_CHANGE"}) << "the parent at once, the tools not yet";
+    user::pumpMessages();
+    EXPECT_EQ(told, (std::vector<std::string> {"EN_CHANGE", "VALUECHANGE", "TEXTSELECTIONCHANGED"}));
+    EXPECT_EQ(SendMessageW(edit, EM_GETCARETINDEX, 0, 0), 0);
 }

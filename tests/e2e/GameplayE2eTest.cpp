@@ -130,17 +130,30 @@ TEST_P(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
     EXPECT_TRUE(waitForTank("tank_left", 330, 410));
 }
 
+// The About dialog and its answer open in the middle of the main window, the window manager's frames
+// included, as the platform centres windows by their rectangles.
 TEST_P(GameplayE2eTest, AboutWithOkShowsTheAnswerAndWithEscapeNothing)
 {
+    // A window as the desktop shows it: in its frame, where there is one.
+    auto whole = [this](const std::string& window) { return geometry(managed() ? frameOf(window) : window); };
+    auto centredOverMain = [&](const std::string& window) {
+        Geometry w = whole(window);
+        Geometry main = whole(m_window);
+        int dx = (2 * w.x + w.width) - (2 * main.x + main.width);
+        int dy = (2 * w.y + w.height) - (2 * main.y + main.height);
+        return std::abs(dx) <= 2 && std::abs(dy) <= 2 ? ::testing::AssertionSuccess()
+                                                      : ::testing::AssertionFailure()
+                << "its centre is " << dx / 2.0 << ", " << dy / 2.0 << " from the main window's";
+    };
     chooseMenu(1, 0);
     std::string dialog = otherWindow("Dialog");
     ASSERT_FALSE(dialog.empty()) << "the About dialog opens";
-    Geometry d = geometry(dialog);
-    EXPECT_NEAR(d.x + d.width / 2, m_geometry.x + m_geometry.width / 2, 2) << "centred over the main window";
+    EXPECT_TRUE(centredOverMain(dialog)) << "the About dialog";
     ASSERT_TRUE(focusOn(dialog));
     xdo("key Return");
     std::string box = otherWindow("Пользователь выбрал:");
     ASSERT_FALSE(box.empty()) << "ОК shows the answer box";
+    EXPECT_TRUE(centredOverMain(box)) << "the answer box";
     ASSERT_TRUE(focusOn(box));
     xdo("key Return");
     EXPECT_TRUE(focusOn(m_window)) << "the main window has the focus back";

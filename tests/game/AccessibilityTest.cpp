@@ -421,6 +421,38 @@ TEST_F(AccessibilityTest, AKeyBoxClickedIsToldFocusedBeforeItsCaretAndSelection)
     EXPECT_EQ(m_client.staleness(), "");
 }
 
+// A direction button's press is the game's own and does not reach the platform's button, so the key box
+// keeps the focus and a reader hears of no change; a quick second click is the button's own press,
+// which takes the focus, and the reader hears that the button has it.
+TEST_F(AccessibilityTest, APanelButtonTakesTheFocusOnlyFromAPressOfItsOwn)
+{
+    chooseMenu(0, 0);
+    AccessibleId box = a11y::accessibleIdOf(control(IDC_DOWN_KEY));
+    AccessibleId left = a11y::accessibleIdOf(control(IDC_LEFT_BUTTON));
+    clickControl(IDC_DOWN_KEY);
+    ASSERT_EQ(tree().focused(), box);
+    EXPECT_TRUE(sawEvent(Kind::Focus, box));
+
+    m_display.advance(1000);
+    m_client.events.clear();
+    clickControl(IDC_LEFT_BUTTON);
+    press('D', 0, u"d");
+    EXPECT_EQ(textOfControl(IDC_DOWN_KEY), u"D") << "the key box kept the keys";
+    EXPECT_EQ(tree().focused(), box);
+    EXPECT_FALSE(sawEvent(Kind::Focus, left));
+    EXPECT_TRUE(has(box, AccessibleState::Focused));
+
+    clickControl(IDC_LEFT_BUTTON); // within the double-click time
+    EXPECT_EQ(GetFocus(), control(IDC_LEFT_BUTTON));
+    EXPECT_EQ(tree().focused(), left);
+    EXPECT_TRUE(sawEvent(Kind::Focus, left));
+    EXPECT_TRUE(has(left, AccessibleState::Focused));
+    EXPECT_FALSE(has(box, AccessibleState::Focused));
+    press('F', 0, u"f");
+    EXPECT_EQ(textOfControl(IDC_DOWN_KEY), u"D") << "the keys go to the button, which takes none";
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
 TEST_F(AccessibilityTest, AWholeGamePlayedThroughTheActionsAlone)
 {
     AccessibleId frame = find(AccessibleRole::Frame, u"Brantor");

@@ -136,6 +136,34 @@ TEST_F(CommandsTest, AboutThenOkShowsTheAnswerBox)
     EXPECT_EQ(seen[1].caption, u"Пользователь выбрал:");
 }
 
+// The About dialog and the box that answers it open in the middle of the main window, frames and all,
+// as the class library and the dialog manager centre them by the windows' rectangles: also where the
+// desktop draws a frame around each window, which the rectangles take in. The dialog's client area
+// stays the template's.
+TEST_F(CommandsTest, TheDialogAndItsAnswerAreCentredOverTheMainWindowFramesIncluded)
+{
+    for (display::Insets frame : {display::Insets {}, display::Insets {1, 20, 1, 5}}) {
+        SCOPED_TRACE(testing::Message()
+            << "a frame " << frame.left << ", " << frame.top << ", " << frame.right << ", " << frame.bottom);
+        TearDown();
+        m_display.setFrame(frame);
+        SetUp();
+        std::vector<BoxSeen> seen = runWithBoxes(kAbout, {VK_RETURN, VK_RETURN});
+        ASSERT_EQ(seen.size(), 2u);
+        RECT main;
+        GetWindowRect(mainWnd()->m_hWnd, &main);
+        for (const BoxSeen& box : seen) {
+            SCOPED_TRACE(&box == &seen[0] ? "the About dialog" : "the answer box");
+            EXPECT_EQ(box.window.right - box.window.left, box.client.right + frame.left + frame.right);
+            EXPECT_EQ(box.window.bottom - box.window.top, box.client.bottom + frame.top + frame.bottom);
+            EXPECT_NEAR(box.window.left + box.window.right, main.left + main.right, 1);
+            EXPECT_NEAR(box.window.top + box.window.bottom, main.top + main.bottom, 1);
+        }
+        EXPECT_EQ(seen[0].client.right, 541);
+        EXPECT_EQ(seen[0].client.bottom, 286);
+    }
+}
+
 // Both boxes the game shows, as the player sees them: the caption, the text, the information icon (a
 // white "i" on a blue disc, 32 pixels across) and the one button, the default with the focus; the main
 // window is disabled beneath.

@@ -186,3 +186,61 @@ TEST_F(KeyboardTest, KeysPressedWhileMinimisedMoveNothingAndRestoringGivesThemBa
     press('D', 0, u"d");
     EXPECT_EQ(tankAt(), CPoint(350, 410));
 }
+
+// Alt with a letter that is the mnemonic of no title selects nothing, as the menu's keyboard access is
+// documented: whether the display reports the letter's key with its text, or the text alone (as SDL does
+// for a key it cannot name); in the playfield or in a key box. Alt alone still enters the menu bar.
+TEST_F(KeyboardTest, AltWithALetterOfNoMnemonicSelectsNothing)
+{
+    struct Case {
+        const char* what;
+        bool inKeyBox;
+        bool keyReported;
+        bool letter;
+        bool menu; // whether the menu bar is entered
+    } cases[] = {
+        {"the letter's key and its text", false, true, true, false},
+        {"the text alone", false, false, true, false},
+        {"the text alone, in a key box", true, false, true, false},
+        {"the letter's key and its text, in a key box", true, true, true, false},
+        {"Alt alone", false, false, false, true},
+    };
+    HMENU bar = GetMenu(mainHandle());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.inKeyBox) {
+            chooseMenu(0, 0);
+            clickControl(IDC_DOWN_KEY);
+        }
+        std::u16string boxText = textOfControl(IDC_DOWN_KEY);
+        bool menuOpened = false;
+        bool titleLit = false;
+        m_display.setStarvationHandler([&] {
+            menuOpened = menuOpened || test::menuLoopRunning();
+            titleLit = titleLit || (GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
+            m_display.keyDown(VK_ESCAPE);
+            m_display.keyUp(VK_ESCAPE);
+        });
+        m_display.keyDown(VK_MENU, 0, false, false, display::Mod::Alt);
+        if (c.keyReported)
+            m_display.keyDown('S', 0, false, false, display::Mod::Alt);
+        if (c.letter) {
+            display::Event typed;
+            typed.type = display::EventType::Text;
+            typed.text = u"ы";
+            typed.modifiers = display::Mod::Alt;
+            typed.time = m_display.now();
+            m_display.push(typed);
+        }
+        if (c.keyReported)
+            m_display.keyUp('S', 0, false, false, display::Mod::Alt);
+        m_display.keyUp(VK_MENU);
+        user::pumpMessages();
+        m_display.setStarvationHandler(nullptr);
+        EXPECT_EQ(menuOpened, c.menu);
+        EXPECT_EQ(titleLit, c.menu) << "«Файл» highlighted";
+        if (c.inKeyBox) {
+            EXPECT_EQ(textOfControl(IDC_DOWN_KEY), boxText) << "the key box takes no key";
+        }
+    }
+}

@@ -190,6 +190,31 @@ TEST_F(SetupPanelTest, EveryKeyReleaseLeavesOneKeyText)
     }
 }
 
+// A key box shows the text of the key it caught as an edit box draws it: Tab's and Enter's as nothing,
+// Backspace's and Escape's as the font's missing-glyph box; the caret is a column of its own.
+TEST_F(SetupPanelTest, AKeyBoxShowsTabAndEnterAsNothingAndBackspaceAndEscapeAsABox)
+{
+    struct Case {
+        UINT key;
+        bool box;
+    } cases[] = {{VK_TAB, false}, {VK_RETURN, false}, {VK_BACK, true}, {VK_ESCAPE, true}};
+    HWND down = control(IDC_DOWN_KEY);
+    RECT inside;
+    GetClientRect(down, &inside);
+    POINT origin {0, 0};
+    ClientToScreen(down, &origin);
+    ScreenToClient(mainHandle(), &origin);
+    OffsetRect(&inside, origin.x, origin.y);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        clickControl(IDC_DOWN_KEY);
+        press(c.key);
+        EXPECT_EQ(box(IDC_DOWN_KEY), std::u16string(1, static_cast<char16_t>(c.key)));
+        RECT ink = test::inkBounds(clientImage(), kBackground, inside);
+        EXPECT_EQ(ink.right - ink.left > 2, c.box) << "ink from " << ink.left << " to " << ink.right;
+    }
+}
+
 // Each release sets the box's text, which leaves the caret before it: a key held next shows its
 // character in front of the last key text until it is released.
 TEST_F(SetupPanelTest, AKeyHeldShowsItsCharacterBeforeTheLastKeyText)

@@ -115,9 +115,10 @@ inline std::u16string clipboardText()
     return text;
 }
 
-inline void setClipboardText(const std::u16string& text)
+// Only a window may put data there: the owner it becomes when it empties the clipboard.
+inline void setClipboardText(HWND owner, const std::u16string& text)
 {
-    if (!OpenClipboard(nullptr))
+    if (!OpenClipboard(owner))
         return;
     EmptyClipboard();
     HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));

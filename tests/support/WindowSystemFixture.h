@@ -172,6 +172,24 @@ protected:
         return h;
     }
 
+    // A window of any kind of the logging class, named for the log.
+    HWND createNamed(
+        const std::string& name, DWORD exStyle, DWORD style, HWND parent, RECT r = {0, 0, 40, 30})
+    {
+        m_pendingName = name;
+        HWND h = CreateWindowExW(exStyle, u"Logged", u"", style, r.left, r.top, r.right - r.left,
+            r.bottom - r.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_names[h] = name;
+        return h;
+    }
+
+    // The name a window was created with; "null" for none, "?" for one the test did not create.
+    std::string nameOf(HWND hwnd) const
+    {
+        auto it = m_names.find(hwnd);
+        return it != m_names.end() ? it->second : (hwnd ? "?" : "null");
+    }
+
     // Messages logged from now on.
     void startLog() { m_log.clear(); }
     const std::vector<LoggedMessage>& log() const { return m_log; }

@@ -148,30 +148,41 @@ TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFr
     // Eight items make a popup 182 pixels high, opening under the bar's title.
     constexpr int kItems = 8;
     const int popupHeight = 2 * test::menu::kFrame + kItems * test::menu::kItemHeight;
+    // The owner's rectangle takes in the desktop's frame, where there is one; its content is inside.
+    constexpr display::Insets kFramed {3, 20, 4, 5};
     struct Case {
         const char* what;
         bool placesWindows;
         int ownerTop, ownerHeight, screenHeight;
         int expectedTop; // on the screen
+        display::Insets frame;
     } cases[] = {
-        {"placed: under the title, past the owner's bottom", true, 10, 150, 1080,
-            10 + test::menu::kBarHeight},
-        {"placed: moved up to stay on the screen", true, 300, 150, 500, 500 - popupHeight},
-        {"over the owner: moved up to stay inside it", false, 10, 200, 1080, 10 + 200 - popupHeight},
+        {"placed: under the title, past the owner's bottom", true, 10, 150, 1080, 10 + test::menu::kBarHeight,
+            {}},
+        {"placed: moved up to stay on the screen", true, 300, 150, 500, 500 - popupHeight, {}},
+        {"over the owner: moved up to stay inside it", false, 10, 200, 1080, 10 + 200 - popupHeight, {}},
+        {"placed, in a frame: under the title", true, 10, 150, 1080, 10 + 20 + test::menu::kBarHeight,
+            kFramed},
+        {"over the owner, in a frame: inside its content", false, 10, 220, 1080, 10 + 220 - 5 - popupHeight,
+            kFramed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_display.setPlacesWindows(c.placesWindows);
+        m_display.setFrame(c.frame);
         m_display.setWorkArea({0, 0, 1920, c.screenHeight});
         HWND owner = createOwner(kItems, 200, c.ownerHeight);
         MoveWindow(owner, 10, c.ownerTop, 200, c.ownerHeight, TRUE);
         user::pumpMessages();
         m_commands.clear();
         RECT open {};
+        std::uint32_t firstRow = 0; // as the owner's window shows it, where the popup is drawn over it
         m_display.setStarvationHandler([&] {
             if (!gdi::isEmpty(open) || !popupWindow())
                 return;
             open = popupRect();
+            if (!c.placesWindows)
+                firstRow = ownerScreen(owner, {open.left + 10, open.top + test::menu::itemY({22}, 0)});
             // The last item, where the player sees it.
             display::Point item {
                 open.left + 40, open.top + test::menu::itemY({22, 22, 22, 22, 22, 22, 22, 22}, kItems - 1)};
@@ -184,12 +195,14 @@ TEST_F(PopupMenuTest, APopupReachesAsFarAsTheScreenOrItsOwnerAllowsAndIsChosenFr
         m_display.setStarvationHandler(nullptr);
         EXPECT_EQ(open.top, c.expectedTop);
         EXPECT_EQ(open.bottom - open.top, popupHeight);
-        EXPECT_EQ(open.left, 10) << "under the bar's first title";
+        EXPECT_EQ(open.left, 10 + c.frame.left) << "under the bar's first title";
         if (c.placesWindows && c.screenHeight > 1000) {
             EXPECT_GT(open.bottom, c.ownerTop + c.ownerHeight) << "past the owner's window";
         }
         if (!c.placesWindows) {
-            EXPECT_LE(open.bottom, c.ownerTop + c.ownerHeight) << "inside the owner's window";
+            EXPECT_LE(open.bottom, c.ownerTop + c.ownerHeight - c.frame.bottom)
+                << "inside the owner's content";
+            EXPECT_EQ(firstRow, kMenuFace) << "drawn where it is";
         }
         EXPECT_EQ(m_commands, std::vector<UINT> {kFirstId + kItems - 1}) << "the item clicked is chosen";
         DestroyWindow(owner);
@@ -319,6 +332,105 @@ TEST_F(PopupMenuTest, TheOwnerIsToldOfEachSelectionAndOfTheMenuClosing)
     EXPECT_EQ(told,
         (std::vector<Selected> {{0, title, bar}, {1, title, bar}, {300, hilite, second}, {1, title, bar},
             {0, kClosed, nullptr}}));
+    DestroyWindow(owner);
+    user::pumpMessages();
+}
+
+// Alt and a character: the title with that mnemonic opens, in any case of the letter; with none the
+// owner is asked with WM_MENUCHAR (the character, 0 for the bar, the bar) and its answer decides. Where
+// it answers nothing the menu loop enters and leaves at once, as under Wine, without showing.
+TEST_F(PopupMenuTest, AltAndACharacterOpenTheTitleOfThatMnemonicOrWhatTheOwnerAnswers)
+{
+    HWND owner = createOwner(1);
+    HMENU bar = GetMenu(owner);
+    HMENU second = CreatePopupMenu();
+    AppendMenuW(second, MF_STRING, 300, u"Один");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(second), u"&Файл");
+    AppendMenuW(bar, MF_STRING, 400, u"Вы&ход");
+    DrawMenuBar(owner);
+    struct Case {
+        const char* what;
+        char16_t key;
+        LRESULT answer; // to WM_MENUCHAR
+        std::vector<UINT> messages; // what the owner is sent, from the menu loop's start to its end
+        HMENU opened; // the popup that opens, if any
+        int selected; // the title selected while the loop runs, -1 for none
+        std::vector<UINT> commands;
+    } cases[] = {
+        {"no title has the mnemonic", u'ы', 0,
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUCHAR, WM_MENUSELECT, WM_EXITMENULOOP}, nullptr, -1, {}},
+        {"the mnemonic of a popup's title", u'ф', 0,
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUSELECT, WM_INITMENUPOPUP, WM_MENUSELECT, WM_MENUSELECT,
+                WM_MENUSELECT, WM_EXITMENULOOP},
+            second, 1, {}},
+        {"its capital", u'Ф', 0,
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUSELECT, WM_INITMENUPOPUP, WM_MENUSELECT, WM_MENUSELECT,
+                WM_MENUSELECT, WM_EXITMENULOOP},
+            second, 1, {}},
+        {"the mnemonic of a command's title", u'х', 0,
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUSELECT, WM_EXITMENULOOP}, nullptr, -1, {400}},
+        {"the owner closes", u'ы', MAKELRESULT(0, MNC_CLOSE),
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUCHAR, WM_MENUSELECT, WM_EXITMENULOOP}, nullptr, -1, {}},
+        {"the owner selects a title", u'ы', MAKELRESULT(1, MNC_SELECT),
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUCHAR, WM_MENUSELECT, WM_MENUSELECT, WM_EXITMENULOOP},
+            nullptr, 1, {}},
+        {"the owner chooses a title", u'ы', MAKELRESULT(0, MNC_EXECUTE),
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUCHAR, WM_MENUSELECT, WM_INITMENUPOPUP, WM_MENUSELECT,
+                WM_MENUSELECT, WM_MENUSELECT, WM_EXITMENULOOP},
+            GetSubMenu(bar, 0), 0, {}},
+        {"the owner names no title", u'ы', MAKELRESULT(7, MNC_EXECUTE),
+            {WM_ENTERMENULOOP, WM_INITMENU, WM_MENUCHAR, WM_MENUSELECT, WM_EXITMENULOOP}, nullptr, -1, {}},
+    };
+    auto logging = m_handler;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UINT> messages;
+        HMENU opened = nullptr;
+        int selected = -1;
+        WPARAM asked = 0;
+        LPARAM askedMenu = 0;
+        m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            if (h == owner
+                && (m == WM_ENTERMENULOOP || m == WM_EXITMENULOOP || m == WM_INITMENU || m == WM_MENUCHAR
+                    || m == WM_INITMENUPOPUP || m == WM_MENUSELECT))
+                messages.push_back(m);
+            if (h == owner && m == WM_INITMENUPOPUP)
+                opened = reinterpret_cast<HMENU>(wParam);
+            if (h == owner && m == WM_MENUCHAR) {
+                asked = wParam;
+                askedMenu = lParam;
+                result = c.answer;
+                return true;
+            }
+            return logging(h, m, wParam, lParam, result);
+        };
+        m_commands.clear();
+        m_display.setStarvationHandler([&] {
+            for (int i = 0; i < GetMenuItemCount(bar); ++i)
+                if (GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE)
+                    selected = i;
+            test::menu::tap(m_display, VK_ESCAPE);
+            test::menu::tap(m_display, VK_ESCAPE);
+        });
+        m_display.keyDown(VK_MENU, 0, false, false, display::Mod::Alt);
+        display::Event typed;
+        typed.type = display::EventType::Text;
+        typed.text = std::u16string(1, c.key);
+        typed.modifiers = display::Mod::Alt;
+        m_display.push(typed);
+        m_display.keyUp(VK_MENU);
+        user::pumpMessages();
+        m_display.setStarvationHandler(nullptr);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(m_commands, c.commands);
+        if (std::find(c.messages.begin(), c.messages.end(), WM_MENUCHAR) != c.messages.end()) {
+            EXPECT_EQ(asked, static_cast<WPARAM>(c.key));
+            EXPECT_EQ(askedMenu, reinterpret_cast<LPARAM>(bar));
+        }
+    }
+    m_handler = logging;
     DestroyWindow(owner);
     user::pumpMessages();
 }

@@ -45,6 +45,10 @@ constexpr LPARAM MAKELPARAM(WORD lo, WORD hi)
 {
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
+constexpr LRESULT MAKELRESULT(WORD lo, WORD hi)
+{
+    return static_cast<LRESULT>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
 constexpr int GET_X_LPARAM(LPARAM l)
 {
     return static_cast<std::int16_t>(l & 0xFFFF);
@@ -102,6 +106,12 @@ inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_INITMENU = 0x0116;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_MENUSELECT = 0x011F;
+inline constexpr UINT WM_MENUCHAR = 0x0120;
+// What the owner answers to WM_MENUCHAR, in the high word.
+inline constexpr WORD MNC_IGNORE = 0;
+inline constexpr WORD MNC_CLOSE = 1;
+inline constexpr WORD MNC_EXECUTE = 2;
+inline constexpr WORD MNC_SELECT = 3;
 inline constexpr UINT WM_ENTERIDLE = 0x0121;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -384,6 +394,7 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
@@ -432,6 +443,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // The clipboard, holding text: memory from GlobalAlloc given to SetClipboardData becomes the system's.
+// EmptyClipboard makes the window that opened the clipboard its owner, and only the owner may put data
+// on it: a clipboard opened with no window has no owner.
 using HANDLE = void*;
 inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
@@ -512,7 +525,8 @@ inline constexpr DWORD WINEVENT_OUTOFCONTEXT = 0x0000;
 inline constexpr DWORD WINEVENT_SKIPOWNTHREAD = 0x0001;
 inline constexpr DWORD WINEVENT_SKIPOWNPROCESS = 0x0002;
 inline constexpr DWORD WINEVENT_INCONTEXT = 0x0004;
-// Only out-of-context hooks, for every process and thread (0, 0): this process is the only one.
+// Only out-of-context hooks, for every process and thread (0, 0): this process, with its one thread, is
+// the only one, so a hook that skips its own process's or thread's events hears none.
 HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC proc,
     DWORD idProcess, DWORD idThread, DWORD flags);
 BOOL UnhookWinEvent(HWINEVENTHOOK hook);
