@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-windows configure run test sanitize bench fuzz format format-check install package clean windows \
-	run-windows measure-windows
+	run-windows measure-windows measure-speech
 
 # configure-in <folder> <cmake options>: creates the build folder, and configures it again whenever
 # CMAKE_ARGS asks for something, so that options such as -DBRANTOR_WERROR=ON reach a folder that exists.
@@ -56,6 +56,10 @@ run-windows: windows
 measure-windows: all windows
 	$(BUILD)/bench/brantor_sidebyside_measure $(BUILD)/brantor tools/wine.sh $(WINDOWS_BUILD)/wine-prefix \
 	    $(WINDOWS_BUILD)/brantor.exe
+
+# How soon Orca speaks after a key in the open menu, the game beside a GTK 3 window of the same shape.
+measure-speech: deps all
+	$(BUILD)/bench/brantor_speech_measure $(BUILD)/brantor bench/speech/gtk_menu.py
 
 bench: deps all
 	$(BUILD)/bench/brantor_bench

@@ -14,6 +14,7 @@ packages=(
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
     libsystemd-dev dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi gir1.2-atspi-2.0
     tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng
+    orca speech-dispatcher speech-dispatcher-audio-plugins gir1.2-gtk-3.0 util-linux
 )
 # The Windows build and Wine to play it, for `make windows` and the tests (tools/deps.sh windows).
 if [[ ${1:-} == windows ]]; then

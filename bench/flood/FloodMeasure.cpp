@@ -82,7 +82,7 @@ struct Delays {
             std::printf("%s: no keys\n", what);
             return;
         }
-        auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16; });
+        auto over = std::count_if(sorted.begin(), sorted.end(), [](double delay) { return delay > 16; });
         std::printf("%s: %zu keys, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms, %td over 16 ms\n",
             what, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
             over);

@@ -470,7 +470,9 @@ void compareText(const AccessibleNode& a, const AccessibleNode& b, std::vector<A
 }
 
 // What happened between two trees, in the order a screen reader wants to hear it: what went, what
-// came, what changed, then the activation and the focus.
+// came, what changed, the activation and the focus, then the text. A box that takes the focus moves
+// its caret and selects its text as it does; told of the caret before the focus, a screen reader reads
+// the caret's character and never the box.
 } // namespace
 
 std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const AccessibleTree& after)
@@ -505,6 +507,7 @@ std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const Ac
             out.push_back(event(Kind::WindowCreated, id));
     }
     std::vector<AccessibleEvent> activation;
+    std::vector<AccessibleEvent> text;
     for (AccessibleId id : after.application().children) {
         const AccessibleNode* now = after.find(id);
         if (!before.find(id) && now && now->states.has(AccessibleState::Active))
@@ -530,7 +533,7 @@ std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const Ac
                 stateEvent(id, state, on), event(on ? Kind::WindowActivated : Kind::WindowDeactivated, id)};
             activation.insert(at, std::begin(events), std::end(events));
         }
-        compareText(*old, now, out);
+        compareText(*old, now, text);
     }
     out.insert(out.end(), activation.begin(), activation.end());
     if (before.focused() != after.focused()) {
@@ -541,6 +544,7 @@ std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const Ac
             out.push_back(event(Kind::Focus, after.focused()));
         }
     }
+    out.insert(out.end(), text.begin(), text.end());
     return out;
 }
 

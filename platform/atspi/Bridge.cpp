@@ -7,8 +7,16 @@
 #include "SdBusMessage.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
+#include <vector>
 
 namespace atspi {
 
@@ -93,11 +101,11 @@ public:
         arm(); // what could not be written at once waits for the descriptor
     }
 
-    // What waits on both buses, as much as the turn allows, then the wait again. A turn is the bus work
-    // done with no pause between: once it is used up, the rest goes on after the loop's input and
-    // painting (the serve timer), since a call that comes at once would otherwise be served before them
-    // again and again. What changed since the last publish goes out first, so that no answer runs ahead
-    // of the events before it.
+    // What waits on both buses and the clients' own connections, as much as the turn allows, then the
+    // wait again. A turn is the bus work done with no pause between: once it is used up, the rest goes
+    // on after the loop's input and painting (the serve timer), since a call that comes at once would
+    // otherwise be served before them again and again. What changed since the last publish goes out
+    // first, so that no answer runs ahead of the events before it.
     void woken()
     {
         auto start = std::chrono::steady_clock::now();
@@ -109,12 +117,19 @@ public:
         more = serve(m_bus, false, until) || more;
         if (m_sessionDone)
             dropSessionBus();
+        acceptPeers();
+        more = servePeers(until) || more;
         m_lastServed = std::chrono::steady_clock::now();
         m_served += m_lastServed - start;
         if ((more || m_served >= kTurn) && m_window && SetTimer(m_window, kServeTimer, 0, nullptr)) {
             m_paced = true;
             return;
         }
+        // All that waited is answered: the next question of a screen reader may be waited for a moment.
+        // That wait ends at the first pause, so a flood never gets here, and it is not counted in the
+        // turn, which would otherwise hold each burst of questions back by a timer's period.
+        lingerForCalls();
+        m_lastServed = std::chrono::steady_clock::now();
         arm();
     }
 
@@ -184,7 +199,9 @@ private:
             return; // the timer serves the buses next
         std::vector<pollfd> fds;
         std::uint64_t deadline = UINT64_MAX;
-        for (sd_bus* bus : {m_session, m_bus}) {
+        std::vector<sd_bus*> buses {m_session, m_bus};
+        buses.insert(buses.end(), m_peers.begin(), m_peers.end());
+        for (sd_bus* bus : buses) {
             if (!bus)
                 continue;
             int fd = sd_bus_get_fd(bus);
@@ -196,6 +213,8 @@ private:
             if (sd_bus_get_timeout(bus, &until) >= 0)
                 deadline = std::min(deadline, until);
         }
+        if (m_listener >= 0)
+            fds.push_back({m_listener, POLLIN, 0});
         if (fds.empty()) {
             m_waiter->disarm();
             return;
@@ -221,10 +240,142 @@ private:
 
     void dropAccessibilityBus()
     {
+        closePeers();
         m_bus = sd_bus_close_unref(m_bus);
         m_address.clear();
         m_dispatcher.setBusName({});
+        m_dispatcher.cache().drop();
         registryGone();
+    }
+
+    // Clients may call the program over a connection of their own, as toolkits offer it: each call
+    // then goes straight to the program and back, not through the bus's daemon twice, and a screen
+    // reader's many questions at each event are answered in about half the time. The socket lies in a
+    // folder of the user's runtime folder that only the user may enter; without one, there is none.
+    void listenForPeers()
+    {
+        closePeers();
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime)
+            return;
+        std::string folder = std::string(runtime) + "/brantor-atspi-XXXXXX";
+        if (!mkdtemp(folder.data()))
+            return;
+        m_peerFolder = folder;
+        std::string path = folder + "/socket";
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            closePeers();
+            return;
+        }
+        path.copy(address.sun_path, path.size());
+        m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || listen(m_listener, 16) != 0) {
+            closePeers();
+            return;
+        }
+        m_dispatcher.setPeerAddress("unix:path=" + path);
+    }
+
+    void acceptPeers()
+    {
+        while (m_listener >= 0) {
+            int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0)
+                return;
+            sd_bus* peer = nullptr;
+            sd_id128_t id;
+            if (m_peers.size() >= kMostPeers || sd_bus_new(&peer) < 0) {
+                close(fd);
+                continue;
+            }
+            if (sd_id128_randomize(&id) < 0 || sd_bus_set_fd(peer, fd, fd) < 0
+                || sd_bus_set_server(peer, 1, id) < 0 || sd_bus_set_trusted(peer, 1) < 0
+                || sd_bus_add_fallback(peer, nullptr, "/org/a11y/atspi", &Bridge::onCall, this) < 0
+                || sd_bus_start(peer) < 0) {
+                sd_bus_close_unref(peer); // closes the descriptor it was given
+                continue;
+            }
+            m_peers.push_back(peer);
+        }
+    }
+
+    // True when the clients' own connections have more than the turn had time for.
+    bool servePeers(std::chrono::steady_clock::time_point until)
+    {
+        bool more = false;
+        for (auto it = m_peers.begin(); it != m_peers.end();) {
+            if (servePeer(*it, until, more)) {
+                ++it;
+            } else {
+                sd_bus_close_unref(*it);
+                it = m_peers.erase(it);
+            }
+        }
+        return more;
+    }
+
+    // A screen reader asks its questions one at a time, each a fraction of a millisecond after the
+    // last answer; woken through the message loop for each, the program would spend as long again on
+    // every wake as on the answer. So after a call has been answered, the next is waited for here a
+    // little while, on the buses themselves, and answered at once: at most a few milliseconds in all,
+    // well inside a frame, and only while calls keep coming.
+    void lingerForCalls()
+    {
+        constexpr int kIdleMs = 2; // longer than a screen reader's pause between two questions
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        while (m_calls > 0 && std::chrono::steady_clock::now() < until) {
+            m_calls = 0;
+            std::vector<pollfd> fds;
+            std::vector<sd_bus*> buses {m_bus};
+            buses.insert(buses.end(), m_peers.begin(), m_peers.end());
+            for (sd_bus* bus : buses) {
+                int fd = bus ? sd_bus_get_fd(bus) : -1;
+                int events = bus ? sd_bus_get_events(bus) : -1;
+                if (fd >= 0 && events >= 0)
+                    fds.push_back({fd, static_cast<short>(events), 0});
+            }
+            if (fds.empty() || poll(fds.data(), fds.size(), kIdleMs) <= 0)
+                return;
+            a11y::publishAccessibleChanges();
+            bool more = serve(m_bus, false, until);
+            if (servePeers(until) || more)
+                return; // the next wake takes the rest, after the loop's input
+        }
+    }
+
+    // False once the peer has gone; more set when it has more than the turn had time for.
+    static bool servePeer(sd_bus* peer, std::chrono::steady_clock::time_point until, bool& more)
+    {
+        for (;;) {
+            int r = sd_bus_process(peer, nullptr);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                return true;
+            if (std::chrono::steady_clock::now() >= until) {
+                more = true;
+                return true;
+            }
+        }
+    }
+
+    void closePeers()
+    {
+        for (sd_bus* peer : m_peers)
+            sd_bus_close_unref(peer);
+        m_peers.clear();
+        if (m_listener >= 0)
+            close(m_listener);
+        m_listener = -1;
+        m_dispatcher.setPeerAddress({});
+        if (!m_peerFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_peerFolder, ignored);
+            m_peerFolder.clear();
+        }
     }
 
     static Bridge& of(void* userdata) { return *static_cast<Bridge*>(userdata); }
@@ -310,6 +461,7 @@ private:
             || !name)
             return 0;
         self.m_dispatcher.setBusName(name);
+        self.listenForPeers();
         self.embed();
         return 0;
     }
@@ -382,7 +534,13 @@ private:
 
     void send(std::span<const a11y::AccessibleEvent> events)
     {
-        for (const Signal& s : signalsFor(events, m_dispatcher, m_filter)) {
+        std::vector<Signal> signals = signalsFor(events, m_dispatcher, m_filter);
+        // Then what keeps the clients' caches right, whatever they listen for.
+        std::vector<Signal> cache
+            = m_dispatcher.cache().update(a11y::accessibleTree(), m_dispatcher.busName());
+        signals.insert(
+            signals.end(), std::make_move_iterator(cache.begin()), std::make_move_iterator(cache.end()));
+        for (const Signal& s : signals) {
             sd_bus_message* m = nullptr;
             if (sd_bus_message_new_signal(m_bus, &m, s.path.c_str(), s.interface.c_str(), s.member.c_str())
                     >= 0
@@ -490,7 +648,7 @@ private:
     {
         if (!m_bus || m_registryOwner.empty() || !m_keys.anyoneListens())
             return false;
-        KeystrokeRelay::Outcome outcome = m_keys.relay(m_bus, message, key);
+        KeystrokeRelay::Outcome outcome = m_keys.relay(m_bus, message, key, m_peers);
         if (outcome == KeystrokeRelay::Outcome::BusLost) {
             dropAccessibilityBus();
             askForAddress(false);
@@ -517,6 +675,7 @@ private:
         Bridge& self = of(userdata);
         if (!sd_bus_message_is_method_call(m, nullptr, nullptr))
             return 0;
+        ++self.m_calls;
         std::string why;
         std::optional<Call> call = readCall(m, &why);
         Reply reply = call ? self.m_dispatcher.handle(*call) : Reply {kInvalidArgs, why, {}};
@@ -547,6 +706,12 @@ private:
     std::string m_registryOwner; // the registry's connection, once known
     bool m_embedding = false;
     std::string m_embeddingWith; // the registry as it was known when the embedding was sent
+    // Clients' own connections: the socket they connect to, its folder, and one bus for each.
+    static constexpr std::size_t kMostPeers = 16;
+    int m_listener = -1;
+    std::string m_peerFolder;
+    std::vector<sd_bus*> m_peers;
+    int m_calls = 0; // answered since the last look
     Dispatcher m_dispatcher;
     EventFilter m_filter;
     KeystrokeRelay m_keys;

@@ -218,17 +218,15 @@ std::vector<std::string> interfacesOf(const AccessibleNode& node)
 
 Value Dispatcher::reference(a11y::AccessibleId id) const
 {
-    if (id == 0)
-        return Value::record({Value::string(""), Value::string(kNullPath, 'o')});
-    return Value::record({Value::string(m_busName), Value::string(pathOf(id), 'o')});
+    return objectReference(m_busName, id);
 }
 
 Reply Dispatcher::handle(const Call& call)
 {
-    // Clients ask for a cache of the whole tree first; the program keeps none, and they read as they go.
-    if (call.path == kCachePath && call.interface == "org.a11y.atspi.Cache" && call.member == "GetItems"
+    // Clients ask for a cache of the whole tree first, and keep it from then on.
+    if (call.path == kCachePath && call.interface == kCacheInterface && call.member == "GetItems"
         && call.signature.empty())
-        return one(Value::array("((so)(so)(so)iiassusau)"));
+        return one(m_cache.items(a11y::accessibleTree(), m_busName));
     std::optional<a11y::AccessibleId> id = idOf(call.path);
     const AccessibleNode* node = id ? a11y::accessibleTree().find(*id) : nullptr;
     if (id == a11y::kAccessibleApplication)
@@ -387,17 +385,8 @@ Reply Dispatcher::accessible(const AccessibleNode& node, const Call& call)
         return one(uinteger(roleInfo(node.role).number));
     if ((m == "GetRoleName" || m == "GetLocalizedRoleName") && sig.empty())
         return one(Value::string(std::string(roleInfo(node.role).name)));
-    if (m == "GetState" && sig.empty()) {
-        std::uint32_t words[2] = {0, 0};
-        for (unsigned s = 0; s < static_cast<unsigned>(AccessibleState::Count); ++s) {
-            auto state = static_cast<AccessibleState>(s);
-            if (node.states.has(state)) {
-                std::uint32_t bit = stateInfo(state).number;
-                words[bit / 32] |= std::uint32_t {1} << (bit % 32);
-            }
-        }
-        return one(Value::array("u", {uinteger(words[0]), uinteger(words[1])}));
-    }
+    if (m == "GetState" && sig.empty())
+        return one(stateWords(node));
     if (m == "GetAttributes" && sig.empty())
         return one(Value::array("{ss}"));
     if (m == "GetApplication" && sig.empty())
@@ -416,7 +405,7 @@ Reply Dispatcher::application(const Call& call)
     if (call.member == "GetLocale" && call.signature == "u")
         return one(Value::string("ru_RU.UTF-8"));
     if (call.member == "GetApplicationBusAddress" && call.signature.empty())
-        return one(Value::string(""));
+        return one(Value::string(m_peerAddress));
     return error(kUnknownMethod, call.member);
 }
 

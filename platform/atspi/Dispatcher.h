@@ -6,6 +6,7 @@
 // that change something are handed to the window system, which posts them.
 
 #include "Accessibility.h"
+#include "Cache.h"
 #include "Message.h"
 
 #include <optional>
@@ -45,6 +46,9 @@ public:
     // The bus name the program has on the accessibility bus: the first half of every reference.
     void setBusName(std::string name) { m_busName = std::move(name); }
     const std::string& busName() const { return m_busName; }
+    // Where a client may call the program straight, without the bus in between (GetApplicationBusAddress
+    // answers it); empty for nowhere.
+    void setPeerAddress(std::string address) { m_peerAddress = std::move(address); }
     // The id the registry gave the application.
     int applicationId() const { return m_applicationId; }
 
@@ -52,6 +56,9 @@ public:
 
     // (bus name, path) of an object, for replies and signals.
     Value reference(a11y::AccessibleId id) const;
+
+    // What the clients' caches were told, to keep them right.
+    CacheMirror& cache() { return m_cache; }
 
 private:
     Reply property(const a11y::AccessibleNode& node, const std::string& interface, const std::string& name);
@@ -65,7 +72,9 @@ private:
     Reply application(const Call& call);
 
     std::string m_busName;
+    std::string m_peerAddress;
     int m_applicationId = 0;
+    CacheMirror m_cache;
 };
 
 // The interfaces an object has, as GetInterfaces names them.

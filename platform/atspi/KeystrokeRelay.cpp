@@ -2,6 +2,10 @@
 
 #include "KeyEvents.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <poll.h>
 #include <vector>
 
 namespace atspi {
@@ -104,7 +108,44 @@ int KeystrokeRelay::onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_e
     return 0;
 }
 
-KeystrokeRelay::Outcome KeystrokeRelay::relay(sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key)
+namespace {
+
+// Waits for the bus or a peer to have something, or for the bus's next timeout.
+int waitForAny(sd_bus* bus, std::span<sd_bus* const> peers)
+{
+    std::vector<pollfd> fds;
+    for (sd_bus* b : peers) {
+        int fd = sd_bus_get_fd(b);
+        int events = sd_bus_get_events(b);
+        if (fd >= 0 && events >= 0)
+            fds.push_back({fd, static_cast<short>(events), 0});
+    }
+    if (fds.empty())
+        return sd_bus_wait(bus, UINT64_MAX);
+    int fd = sd_bus_get_fd(bus);
+    int events = sd_bus_get_events(bus);
+    if (fd < 0 || events < 0)
+        return fd < 0 ? fd : events;
+    fds.push_back({fd, static_cast<short>(events), 0});
+    std::uint64_t until = UINT64_MAX;
+    int timeoutMs = -1;
+    if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t nowUs = static_cast<std::uint64_t>(now.tv_sec) * 1000000
+            + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+        timeoutMs = until <= nowUs
+            ? 0
+            : static_cast<int>(std::min<std::uint64_t>((until - nowUs + 999) / 1000, INT32_MAX));
+    }
+    int n = poll(fds.data(), fds.size(), timeoutMs);
+    return n < 0 && errno != EINTR ? -errno : 0;
+}
+
+} // namespace
+
+KeystrokeRelay::Outcome KeystrokeRelay::relay(
+    sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers)
 {
     if (!bus || m_listeners.empty())
         return Outcome::Passed;
@@ -133,9 +174,12 @@ KeystrokeRelay::Outcome KeystrokeRelay::relay(sd_bus* bus, WPARAM message, const
     // The call's own timeout ends the wait: sd-bus answers it with an error once it has passed.
     while (r >= 0 && !answer.done) {
         r = sd_bus_process(bus, nullptr);
+        bool peerBusy = false;
+        for (sd_bus* peer : peers)
+            peerBusy = sd_bus_process(peer, nullptr) > 0 || peerBusy; // a peer that broke is let go later
         // A timeout's callback may have run with nothing else to do: sd-bus then says 0.
-        if (r == 0 && !answer.done)
-            r = sd_bus_wait(bus, UINT64_MAX);
+        if (r == 0 && !peerBusy && !answer.done)
+            r = waitForAny(bus, peers);
     }
     sd_bus_slot_unref(slot);
     if (r < 0 && !answer.done)

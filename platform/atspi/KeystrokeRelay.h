@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <systemd/sd-bus.h>
 #include <utility>
@@ -24,9 +25,11 @@ class KeystrokeRelay {
 public:
     enum class Outcome : std::uint8_t { Passed, Consumed, BusLost };
 
-    // A screen reader answers a key within this time, or the program has the key: a toolkit waits as
-    // long. One that let a key pass unanswered is not waited for again until it answers.
-    static constexpr std::uint64_t kAnswerTimeoutUs = 500'000;
+    // A screen reader answers a key within this time, or the program has the key: GTK's bridge waits as
+    // long (9 s). Orca may take seconds over one of its own commands (its click command waits on the
+    // registry, which waits on it, for 3 s), and a key cut off sooner would reach the program, and the
+    // keys after it too. One that let a key pass unanswered is not waited for again until it answers.
+    static constexpr std::uint64_t kAnswerTimeoutUs = 9'000'000;
 
     // A new registry (or none): nobody listens until it says so.
     void forget();
@@ -41,7 +44,10 @@ public:
 
     // Tells the listeners of a key and waits for their answer, serving the bus meanwhile (a listener may
     // ask the program about its focus before it answers). Passed at once when nobody listens.
-    Outcome relay(sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key);
+    // Calls from clients' own connections (peers) are answered while the key waits, as a screen reader
+    // asks the program about the focus before it answers for the key.
+    Outcome relay(
+        sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers = {});
 
 private:
     static int onNames(sd_bus_message* reply, void* userdata, sd_bus_error*);

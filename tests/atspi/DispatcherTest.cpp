@@ -11,6 +11,7 @@
 #include "WindowQueries.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -49,6 +50,28 @@ std::string signatureOf(const std::vector<Argument>& args)
     for (const Argument& a : args)
         sig.push_back(a.type);
     return sig;
+}
+
+// A value as text, to compare what a client holds with what it would be told afresh.
+std::string describe(const atspi::Value& v)
+{
+    std::string out(1, v.type);
+    out += v.text + "=" + std::to_string(v.number);
+    if (!v.items.empty()) {
+        out += "(";
+        for (const atspi::Value& item : v.items)
+            out += describe(item) + ",";
+        out += ")";
+    }
+    return out;
+}
+
+// A client's copy of the cache: each object's item by its path.
+using CacheCopy = std::map<std::string, std::string>;
+void addItems(CacheCopy& copy, const atspi::Value& items)
+{
+    for (const atspi::Value& item : items.items)
+        copy[item.items[0].items[1].text] = describe(item);
 }
 
 class DispatcherTest : public GameTest, public a11y::AccessibilityListener {
@@ -403,6 +426,60 @@ TEST_F(DispatcherTest, EventsGoOutOnlyWhereAClientListensForThem)
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].values[0].text, "add");
     EXPECT_EQ(atspi::signatureOf(out[1].values[3].items), "(so)");
+}
+
+// A client's cache: GetItems gives every object as the calls on it answer, and from then on the
+// signals sent after each batch keep a copy made from them the same as GetItems would give afresh.
+TEST_F(DispatcherTest, AClientsCacheKeptByTheSignalsAgreesWithTheTree)
+{
+    const a11y::AccessibleTree& tree = a11y::accessibleTree();
+    EXPECT_TRUE(m_dispatcher.cache().update(tree, ":1.7").empty()) << "no client holds a cache yet";
+    Reply items = call(atspi::kCachePath, atspi::kCacheInterface, "GetItems");
+    ASSERT_EQ(items.values.size(), 1u);
+    CacheCopy copy;
+    addItems(copy, items.values[0]);
+    EXPECT_EQ(copy.size(), tree.nodes().size()) << "every object, the application among them";
+    for (const atspi::Value& item : items.values[0].items) {
+        std::string path = item.items[0].items[1].text;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(item.items[3].number, call(path, kAccessible, "GetIndexInParent").values.at(0).number);
+        EXPECT_EQ(describe(item.items[4]),
+            describe(
+                call(path, kProperties, "Get", {s(kAccessible), s("ChildCount")}).values.at(0).items.at(0)));
+        EXPECT_EQ(item.items[6].text,
+            call(path, kProperties, "Get", {s(kAccessible), s("Name")}).values.at(0).items.at(0).text);
+        EXPECT_EQ(item.items[7].number, call(path, kAccessible, "GetRole").values.at(0).number);
+        EXPECT_EQ(describe(item.items[9]), describe(call(path, kAccessible, "GetState").values.at(0)));
+        EXPECT_EQ(describe(item.items[5]), describe(call(path, kAccessible, "GetInterfaces").values.at(0)));
+    }
+    EXPECT_TRUE(m_dispatcher.cache().update(tree, ":1.7").empty()) << "nothing changed";
+
+    // The setup panel comes, with its controls; then a key box clicked takes the focus, its states change.
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0)
+            chooseMenu(0, 0);
+        else
+            clickControl(IDC_LEFT_KEY);
+        user::pumpMessages();
+        std::vector<atspi::Signal> signals = m_dispatcher.cache().update(tree, ":1.7");
+        EXPECT_FALSE(signals.empty());
+        for (const atspi::Signal& signal : signals) {
+            ASSERT_EQ(signal.path, atspi::kCachePath);
+            ASSERT_EQ(signal.values.size(), 1u);
+            if (signal.member == "AddAccessible")
+                copy[signal.values[0].items[0].items[1].text] = describe(signal.values[0]);
+            else if (signal.member == "RemoveAccessible")
+                copy.erase(signal.values[0].items[1].text);
+            else
+                ADD_FAILURE() << signal.member;
+        }
+        atspi::Dispatcher fresh;
+        fresh.setBusName(":1.7");
+        CacheCopy afresh;
+        addItems(afresh,
+            fresh.handle(Call {atspi::kCachePath, atspi::kCacheInterface, "GetItems", "", {}}).values.at(0));
+        EXPECT_EQ(copy, afresh) << "after step " << step;
+    }
 }
 
 } // namespace

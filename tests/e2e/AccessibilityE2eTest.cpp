@@ -27,43 +27,6 @@ std::string contentsOf(const std::string& path)
     return s.str();
 }
 
-// A session bus of the test's own, as a desktop session has one: the accessibility bus's launcher and
-// the registry start on it when the program first asks for them, as at-spi2-core installs them.
-class SessionBus {
-public:
-    SessionBus()
-    {
-        char folder[] = "/tmp/brantor-e2e-bus-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        m_folder = folder;
-        m_address = "unix:path=" + m_folder + "/bus";
-        m_daemon = std::make_unique<Process>(std::vector<std::string> {"dbus-daemon", "--session", "--nofork",
-                                                 "--nopidfile", "--address=" + m_address},
-            std::vector<std::string> {}, m_folder + "/daemon.log");
-        waitUntil([&] { return std::filesystem::exists(m_folder + "/bus"); }, 5000ms);
-    }
-    ~SessionBus()
-    {
-        if (m_daemon)
-            m_daemon->terminate();
-        std::error_code ignored;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ignored);
-    }
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
-
-    bool running() const { return std::filesystem::exists(m_folder + "/bus"); }
-    const std::string& address() const { return m_address; }
-    std::string folder() const { return m_folder; }
-
-private:
-    std::string m_folder;
-    std::string m_address;
-    std::unique_ptr<Process> m_daemon;
-};
-
 // Under the sanitizers, LeakSanitizer's list of the suppressions it used is no word of the program.
 void quietSanitizer(std::vector<std::string>& environment)
 {
@@ -125,6 +88,34 @@ TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnWayland
     std::optional<int> code = wayland.game().wait(10000ms);
     ASSERT_TRUE(code.has_value()) << "the program did not end after the farewell";
     EXPECT_EQ(*code, 0);
+}
+
+// A client may call the program over a connection of its own, which it offers in the user's runtime
+// folder as toolkits do: a screen reader's many questions then go straight to it, not twice through
+// the bus's daemon. The answers there are those of the bus (tests/e2e/atspi_peer.py).
+TEST(AccessibilityE2eTest, AClientMayCallTheProgramOverAConnectionOfItsOwn)
+{
+    XServer server;
+    if (!server.running())
+        GTEST_SKIP() << "the X server could not be started";
+    SessionBus bus;
+    ASSERT_TRUE(bus.running()) << contentsOf(bus.folder() + "/daemon.log");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::string runtime = bus.folder() + "/runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> environment {
+        "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "XDG_RUNTIME_DIR=" + runtime};
+    quietSanitizer(environment);
+    Process game({BRANTOR_BINARY}, environment, bus.folder() + "/game.log");
+    ASSERT_FALSE(waitForWindowOfClass("brantor").empty()) << "the program's window did not appear";
+    std::string log = bus.folder() + "/peer.log";
+    Process client(
+        {"/usr/bin/python3", BRANTOR_SOURCE_DIR "/tests/e2e/atspi_peer.py", std::to_string(game.pid())},
+        environment, log);
+    std::optional<int> code = client.wait(60000ms);
+    ASSERT_TRUE(code.has_value()) << "the client did not finish: " << contentsOf(log);
+    EXPECT_EQ(*code, 0) << contentsOf(log);
 }
 
 // Where the desktop has no accessibility bus the program neither waits nor complains: it plays, says

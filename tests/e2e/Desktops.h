@@ -1,7 +1,8 @@
 #pragma once
 
 // The desktops the program meets: an X server (Xvfb), bare or with a window manager (Openbox, as
-// Debian installs it), and a Wayland compositor (Weston) running as a client of an X server.
+// Debian installs it), a Wayland compositor (Weston) running as a client of an X server, and a session
+// bus.
 
 #include "Process.h"
 
@@ -163,6 +164,45 @@ private:
     std::string m_runtimeDir;
     std::string m_socket = "brantor-e2e";
     std::string m_window;
+};
+
+// A session bus of the test's own, as a desktop session has one: the accessibility bus's launcher
+// and the registry start on it when a program first asks for them, as at-spi2-core installs them, with
+// the session's environment.
+class SessionBus {
+public:
+    explicit SessionBus(std::vector<std::string> environment = {})
+    {
+        char folder[] = "/tmp/brantor-e2e-bus-XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        m_folder = folder;
+        m_address = "unix:path=" + m_folder + "/bus";
+        m_daemon = std::make_unique<Process>(std::vector<std::string> {"dbus-daemon", "--session", "--nofork",
+                                                 "--nopidfile", "--address=" + m_address},
+            std::move(environment), m_folder + "/daemon.log");
+        for (int i = 0; i < 250 && !running() && m_daemon->running(); ++i)
+            std::this_thread::sleep_for(20ms);
+    }
+    ~SessionBus()
+    {
+        if (m_daemon)
+            m_daemon->terminate();
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    bool running() const { return !m_folder.empty() && std::filesystem::exists(m_folder + "/bus"); }
+    const std::string& address() const { return m_address; }
+    std::string folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+    std::string m_address;
+    std::unique_ptr<Process> m_daemon;
 };
 
 } // namespace e2e

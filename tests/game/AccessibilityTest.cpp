@@ -394,6 +394,33 @@ TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClie
     EXPECT_EQ(m_client.staleness(), "");
 }
 
+// A key box clicked takes the focus and selects its key as it does: the focus is told first, so that a
+// screen reader reads the box, then the caret and the selection in it.
+TEST_F(AccessibilityTest, AKeyBoxClickedIsToldFocusedBeforeItsCaretAndSelection)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    AccessibleId box = a11y::accessibleIdOf(control(IDC_LEFT_KEY));
+    m_client.events.clear();
+    POINT p = centreOf(IDC_LEFT_KEY);
+    POINT origin = test::clientOriginOnSurface(mainHandle());
+    display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
+    m_display.pointerDown(at);
+    m_display.pointerUp(at);
+    user::pumpMessages();
+    ASSERT_EQ(tree().focused(), box);
+    auto first = [&](Kind kind) {
+        auto it = std::find_if(m_client.events.begin(), m_client.events.end(),
+            [&](const AccessibleEvent& e) { return e.kind == kind && e.node == box; });
+        return it - m_client.events.begin();
+    };
+    auto focus = first(Kind::Focus);
+    ASSERT_LT(focus, static_cast<std::ptrdiff_t>(m_client.events.size()));
+    EXPECT_LT(focus, first(Kind::CaretMoved));
+    EXPECT_LT(focus, first(Kind::TextSelectionChanged));
+    EXPECT_LT(first(Kind::TextSelectionChanged), static_cast<std::ptrdiff_t>(m_client.events.size()));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
 // A direction button's press is the game's own and does not reach the platform's button, so the key box
 // keeps the focus and a reader hears of no change; a quick second click is the button's own press,
 // which takes the focus, and the reader hears that the button has it.
