@@ -378,8 +378,11 @@ private:
     XServer m_server;
     std::unique_ptr<WindowManager> m_manager;
     std::unique_ptr<Process> m_program;
-    std::string m_log
-        = (std::filesystem::temp_directory_path() / ("brantor-sidebyside-" + m_name + ".log")).string();
+    // The program's errors, in a file of this test program's own: other test runs on the machine use
+    // the same temporary folder.
+    std::string m_log = (std::filesystem::temp_directory_path()
+        / ("brantor-sidebyside-" + m_name + "-" + std::to_string(getpid()) + ".log"))
+                            .string();
     std::string m_main;
     Geometry m_window;
     Box m_client;
