@@ -118,10 +118,14 @@ public:
     {
         if (m_runtimeDir.empty())
             return;
+        // A configuration of its own, whatever the machine's user has: no panel, so no launcher that a
+        // click gone astray would start.
+        std::ofstream(m_runtimeDir + "/weston.ini") << "[shell]\npanel-position=none\n";
         m_process = std::make_unique<Process>(
             std::vector<std::string> {"weston", "--backend=x11-backend.so", "--socket=" + m_socket,
                 "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight),
-                "--log=" + m_runtimeDir + "/weston.log", "--logger-scopes=log,proto"},
+                "--config=" + m_runtimeDir + "/weston.ini", "--log=" + m_runtimeDir + "/weston.log",
+                "--logger-scopes=log,proto"},
             std::vector<std::string> {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + m_runtimeDir,
                 "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="},
             m_runtimeDir + "/weston.out");
