@@ -52,9 +52,9 @@ public:
         return it == m_titled.end() ? std::nullopt : std::optional<Surface>(it->second);
     }
     const std::optional<Pointer>& pointer() const { return m_pointer; }
-    // Whether the desktop shell has said that its background and panel are up.
+    // Whether the desktop shell has said that the desktop is up: its background, and its panel if it
+    // has one.
     bool desktopReady() const { return m_desktopReady; }
-    bool desktopReadyForTmp() const { return m_desktopReady; }
     const std::optional<Surface>& keyboard() const { return m_keyboard; }
 
     // Who has the pointer and the keyboard, in words, for a failure to say.
