@@ -77,6 +77,14 @@ public:
     }
 
     bool ready() const { return m_ready; }
+    // Whether the program still runs, and on Wayland the compositor's log kept as name-weston.log.
+    std::string state(const std::string& name)
+    {
+        if (m_wayland)
+            return m_wayland->keepForLater(name);
+        std::optional<int> code = game().wait(0ms);
+        return code ? "the program had ended with code " + std::to_string(*code) : "the program still ran";
+    }
     const std::string& problem() const { return m_problem; }
     Process& game() { return m_wayland ? m_wayland->game() : *m_game; }
 
@@ -214,12 +222,14 @@ TEST_P(DesktopLossE2eTest, TheProgramEndsWithAOneLineMessageAndAFailingCode)
         if (!game.ready()) {
             saveForLater(screen(), "desktop-loss-start.png");
             FAIL() << "the program did not start on its desktop (" << game.problem()
-                   << "); the screen is in desktop-loss-start.png; the program said: " << textOf(log);
+                   << "); the screen is in desktop-loss-start.png; " << game.state("desktop-loss-start")
+                   << "; the program said: " << textOf(log);
         }
         if (!game.reach(doing)) {
             saveForLater(screen(), "desktop-loss-" + nameOf(doing) + ".png");
             FAIL() << "the program did not get to " << nameOf(doing) << "; the screen is in desktop-loss-"
-                   << nameOf(doing) << ".png";
+                   << nameOf(doing) << ".png; " << game.state("desktop-loss-" + nameOf(doing))
+                   << "; the program said: " << textOf(log);
         }
         // From the moment the desktop is gone: its own dying is not the program's time.
         game.loseDesktop();

@@ -166,6 +166,8 @@ public:
         return outputOf("cat " + m_runtimeDir + "/weston.out 2>/dev/null | tail -5; grep -v '\\]\\[proto\\]' "
             + m_runtimeDir + "/weston.log 2>/dev/null | tail -20");
     }
+    // Its whole log, with the protocol, for a failure to keep.
+    std::string logFile() const { return m_runtimeDir + "/weston.log"; }
     // What it has told its clients of their windows, the pointer and the keyboard, up to now.
     CompositorLog& told()
     {

@@ -17,7 +17,7 @@ TEST(WaylandE2eTest, AGameUnderWestonMovesTheTankWithAKeyAndEndsWithExitCodeZero
         saveForLater(screen(), "wayland-start.png");
         FAIL() << "the game did not start; the screen is in wayland-start.png, the window found at "
                << wayland.content().x << "," << wayland.content().y << "; "
-               << outputOf("xdotool getmouselocation");
+               << outputOf("xdotool getmouselocation") << "; " << wayland.keepForLater("wayland-start");
     }
     ASSERT_TRUE(wayland.keyboardOn("Brantor"));
     display::Image right = picture("tank_right");

@@ -49,6 +49,22 @@ public:
     }
 
     Process& game() { return *m_game; }
+    // The program's state and the compositor's log kept in the test output folder, for a failure to
+    // name.
+    std::string keepForLater(const std::string& name)
+    {
+        std::optional<int> code = m_game ? m_game->wait(0ms) : std::nullopt;
+        std::string state = !m_game ? "the program was not started"
+            : code                  ? "the program had ended with code " + std::to_string(*code)
+                                    : "the program still ran";
+        const char* out = std::getenv("BRANTOR_TEST_OUT");
+        std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path();
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::copy_file(m_compositor->logFile(), folder / (name + "-weston.log"),
+            std::filesystem::copy_options::overwrite_existing, ignored);
+        return state + "; the compositor's log is in " + (folder / (name + "-weston.log")).string();
+    }
     const Geometry& content() const { return m_content; }
     display::Image screenshot() { return crop(screen(), m_content); }
 
