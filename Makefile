@@ -71,6 +71,10 @@ package: deps all
 # The whole program under random input with the sanitizers: the seed corpus, then a minute of search
 # from it, as in CI; then half a minute of random calls to the accessibility bridge. New inputs and crash files stay in the build folder. Inputs may grow to 8 KiB,
 # over a thousand key presses, enough for long games; the longest seed would otherwise set the limit.
+# The search favours inputs that reach rare coverage, and counts as rare the 100 rarest features and
+# those seen only once: by its default, features seen fewer than 255 times, nearly every feature stays
+# rare through a minute of a few thousand inputs, and libFuzzer's scan of that list after each input
+# took about as long as the input itself. The search ends with the input events the program took a second.
 fuzz: deps
 	$(call configure-in,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DBRANTOR_FUZZ=ON -DBRANTOR_SANITIZE=ON \
 	    -DBRANTOR_TESTS=OFF -DBRANTOR_BENCH=OFF)
@@ -80,7 +84,8 @@ fuzz: deps
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -rss_limit_mb=4096 -timeout=20 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    fuzz/corpus/*
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz -max_total_time=60 -max_len=8192 -rss_limit_mb=4096 -timeout=20 \
-	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
+	    -entropic_feature_frequency_threshold=1 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
+	    $(FUZZ_BUILD)/corpus fuzz/corpus
 	rm -rf $(FUZZ_BUILD)/atspi-corpus
 	mkdir -p $(FUZZ_BUILD)/atspi-corpus
 	$(FUZZ_BUILD)/fuzz/brantor_fuzz_atspi -max_total_time=30 -max_len=2048 -rss_limit_mb=4096 -timeout=20 \

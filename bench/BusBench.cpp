@@ -1,9 +1,13 @@
 // What looking for the accessibility bus adds to the program's start, beside Startup: the bridge made
 // as the program makes it, where there is no session bus, where the address names no bus, and (when
 // this run has a session bus) where there is one: the answers come later, on the bus's own time.
+#include "Accessibility.h"
 #include "Bridge.h"
 #include "MemoryDisplay.h"
 #include "ScopedEnv.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -19,24 +23,28 @@ void lookForTheBus(benchmark::State& state, const char* address)
     test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
     test::ScopedEnv runtime("XDG_RUNTIME_DIR", empty.c_str()); // where no bus is
     display::MemoryDisplay d;
+    test::startWindowSystem(d);
     bool found = false;
     for (auto _ : state) {
-        std::unique_ptr<user::AccessibilityListener> bridge = atspi::makeBridge(d);
+        std::unique_ptr<a11y::AccessibilityListener> bridge = atspi::makeBridge();
         found = bridge != nullptr;
         benchmark::DoNotOptimize(bridge);
     }
     state.counters["bridge_made"] = found ? 1 : 0;
+    user::shutdown();
 }
 
 void withTheSessionBus(benchmark::State& state)
 {
     display::MemoryDisplay d;
+    test::startWindowSystem(d);
     for (auto _ : state) {
-        std::unique_ptr<user::AccessibilityListener> bridge = atspi::makeBridge(d);
+        std::unique_ptr<a11y::AccessibilityListener> bridge = atspi::makeBridge();
         if (!bridge)
             state.SkipWithError("the session bus did not answer");
         benchmark::DoNotOptimize(bridge);
     }
+    user::shutdown();
 }
 
 const bool kRegistered = [] {

@@ -4,11 +4,13 @@
 // watches the accessible tree: the tree is built and compared once the move is done.
 #include "Accessibility.h"
 #include "Button.h"
-#include "Desktop.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "MyApp.h"
 #include "ResourceIds.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -25,10 +27,9 @@ void pushKey(display::MemoryDisplay& d, UINT vk)
     d.push(e);
 }
 
-class Watcher : public user::AccessibilityListener {
+class Watcher : public a11y::AccessibilityListener {
 public:
-    void accessibleEvents(std::span<const user::AccessibleEvent> events) override { count += events.size(); }
-    void woken() override { }
+    void accessibleEvents(std::span<const a11y::AccessibleEvent> events) override { count += events.size(); }
     std::size_t count = 0;
 };
 
@@ -36,12 +37,11 @@ void move(benchmark::State& state, int width, int height, bool watched)
 {
     display::MemoryDisplay d;
     d.setWorkArea({0, 0, width + 100, height + 100});
-    user::initialize(d);
+    test::startWindowSystem(d);
     theApp.InitInstance();
     auto* main = static_cast<CMainWnd*>(AfxGetMainWnd());
-    user::Window* w = user::desktop().find(main->m_hWnd);
-    RECT in = user::nonClientInsets(*w);
-    d.resize(w->native, width + in.left + in.right, height + in.top + in.bottom);
+    RECT in = test::nonClientInsets(main->m_hWnd);
+    d.resize(test::nativeWindowOf(main->m_hWnd), width + in.left + in.right, height + in.top + in.bottom);
     user::pumpMessages();
     main->SendMessage(WM_COMMAND, ID_GAME_NEW, 0);
     if (main->m_startButton)
@@ -52,7 +52,7 @@ void move(benchmark::State& state, int width, int height, bool watched)
     }
     Watcher watcher;
     if (watched)
-        user::setAccessibilityListener(&watcher);
+        a11y::setAccessibilityListener(&watcher);
     bool right = true;
     for (auto _ : state) {
         pushKey(d, right ? 'D' : 'A');
@@ -61,7 +61,7 @@ void move(benchmark::State& state, int width, int height, bool watched)
     }
     // A move changes nothing a screen reader is told of.
     state.counters["accessible_events"] = static_cast<double>(watcher.count);
-    user::setAccessibilityListener(nullptr);
+    a11y::setAccessibilityListener(nullptr);
     main->DestroyWindow();
     user::shutdown();
 }

@@ -1,6 +1,6 @@
 // Fills and copies through the drawing services beside their floors: the plain standard-library loop
 // over a buffer of the same size, measured in the same run.
-#include "Gdi.h"
+#include "GdiInternal.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,15 +1,18 @@
 // The program as a whole: what reaches the real display per move, how soon the first frame is shown,
 // and what memory a long game holds.
 #include "Button.h"
-#include "Desktop.h"
-#include "Input.h"
+#include "GdiInternal.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "MyApp.h"
 #include "ResourceIds.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,7 +20,8 @@
 
 namespace {
 
-// Passes everything to a display and counts the pixels presented.
+// Passes everything to a display and counts the pixels presented; input pushed to it comes first, as the
+// display would deliver it.
 class CountingDisplay : public display::Display {
 public:
     explicit CountingDisplay(std::unique_ptr<display::Display> inner)
@@ -45,7 +49,15 @@ public:
         ++presents;
         m_inner->present(id, px, changed);
     }
-    std::optional<display::Event> waitEvent(int timeoutMs) override { return m_inner->waitEvent(timeoutMs); }
+    std::optional<display::Event> waitEvent(int timeoutMs) override
+    {
+        if (!pushed.empty()) {
+            display::Event e = pushed.front();
+            pushed.pop_front();
+            return e;
+        }
+        return m_inner->waitEvent(timeoutMs);
+    }
     void wake() override { m_inner->wake(); }
     std::uint32_t now() const override { return m_inner->now(); }
     display::Rect workArea() const override { return m_inner->workArea(); }
@@ -55,6 +67,7 @@ public:
 
     long long presented = 0;
     long long presents = 0;
+    std::deque<display::Event> pushed;
 
 private:
     std::unique_ptr<display::Display> m_inner;
@@ -62,10 +75,10 @@ private:
 
 CMainWnd* startProgram(display::Display& d, int width, int height)
 {
-    user::initialize(d);
+    test::startWindowSystem(d);
     theApp.InitInstance();
     auto* main = static_cast<CMainWnd*>(AfxGetMainWnd());
-    RECT in = user::nonClientInsets(*user::desktop().find(main->m_hWnd));
+    RECT in = test::nonClientInsets(main->m_hWnd);
     MoveWindow(main->m_hWnd, 0, 0, width + in.left + in.right, height + in.top + in.bottom, TRUE);
     user::pumpMessages();
     main->SendMessage(WM_COMMAND, ID_GAME_NEW, 0);
@@ -82,14 +95,14 @@ void stopProgram()
     user::shutdown();
 }
 
-// A key press as the display delivers it, straight into the window system.
-void pressKey(UINT vk)
+// A key press as the display delivers it.
+void pressKey(CountingDisplay& d, UINT vk)
 {
     for (auto type : {display::EventType::KeyDown, display::EventType::KeyUp}) {
         display::Event e;
         e.type = type;
         e.virtualKey = static_cast<std::uint16_t>(vk);
-        user::handleDisplayEvent(e);
+        d.pushed.push_back(e);
     }
     user::pumpMessages();
 }
@@ -113,7 +126,7 @@ void present(benchmark::State& state, int width, int height)
     long long presentedBefore = d.presented;
     bool right = true;
     for (auto _ : state) {
-        pressKey(right ? 'D' : 'A');
+        pressKey(d, right ? 'D' : 'A');
         right = !right;
     }
     state.counters["presented_px_per_move"] = benchmark::Counter(
@@ -127,7 +140,7 @@ void startup(benchmark::State& state)
 {
     for (auto _ : state) {
         display::MemoryDisplay d;
-        user::initialize(d);
+        test::startWindowSystem(d);
         theApp.InitInstance();
         user::pumpMessages();
         benchmark::DoNotOptimize(d.presentCount());
@@ -152,15 +165,15 @@ long residentKilobytes()
 void longGame(benchmark::State& state)
 {
     for (auto _ : state) {
-        display::MemoryDisplay d;
+        CountingDisplay d(std::make_unique<display::MemoryDisplay>());
         startProgram(d, 800, 600);
         const UINT keys[] = {'A', 'S', 'D', 'W'};
         for (int i = 0; i < 1000; ++i)
-            pressKey(keys[i % 4]);
+            pressKey(d, keys[i % 4]);
         long early = residentKilobytes();
         std::size_t objects = gdi::liveObjectCount();
         for (int i = 1000; i < 100000; ++i)
-            pressKey(keys[i % 4]);
+            pressKey(d, keys[i % 4]);
         state.counters["rss_kb_after_1k_moves"] = static_cast<double>(early);
         state.counters["rss_kb_after_100k_moves"] = static_cast<double>(residentKilobytes());
         rusage usage {};

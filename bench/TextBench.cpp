@@ -1,5 +1,5 @@
 // Text drawing against its floor: one plain fill of the same rectangle, measured in the same run.
-#include "Gdi.h"
+#include "GdiInternal.h"
 
 #include <benchmark/benchmark.h>
 

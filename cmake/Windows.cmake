@@ -1,7 +1,7 @@
 # The Windows build (`make windows`): the same game and class library over the platform's own window
 # system and drawing services (user32 and gdi32, through MinGW-w64's headers and import libraries), with
 # the resources compiled into the program's resource section from the same resource table. The
-# project's window system, drawing services and display are not built: the two targets that stand for
+# project's window system, drawing services and display are not built: the targets that stand for
 # them here are the only difference the game and the class library see.
 enable_language(RC)
 
@@ -18,6 +18,9 @@ add_link_options(-static)
 
 add_library(brantor_user INTERFACE)
 target_link_libraries(brantor_user INTERFACE user32 gdi32)
+# The platform's controls are in user32 itself.
+add_library(brantor_controls INTERFACE)
+target_link_libraries(brantor_controls INTERFACE brantor_user)
 
 set(RESOURCE_FOLDER ${CMAKE_BINARY_DIR}/resources)
 add_custom_command(OUTPUT ${RESOURCE_FOLDER}/brantor.rc

@@ -4,11 +4,11 @@
 // and nothing may crash, hang or leak.
 
 #include "Accessibility.h"
-#include "Desktop.h"
 #include "Dispatcher.h"
 #include "Events.h"
 #include "MemoryDisplay.h"
 #include "MyApp.h"
+#include "WindowSystem.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -74,22 +74,21 @@ constexpr const char* kNames[] = {"org.a11y.atspi.Accessible", "org.a11y.atspi.A
     "org.a11y.atspi.Action", "org.a11y.atspi.Text", "Name", "Parent", "ChildCount", "Id", "NActions",
     "CharacterCount", "CaretOffset", "ToolkitName"};
 
-class NullListener : public user::AccessibilityListener {
+class NullListener : public a11y::AccessibilityListener {
 public:
-    void accessibleEvents(std::span<const user::AccessibleEvent> events) override
+    void accessibleEvents(std::span<const a11y::AccessibleEvent> events) override
     {
         atspi::EventFilter all;
         all.listenForAll();
         m_signals += atspi::signalsFor(events, *m_dispatcher, all).size();
     }
-    void woken() override { }
     const atspi::Dispatcher* m_dispatcher = nullptr;
     std::size_t m_signals = 0;
 };
 
 std::string pathFor(Reader& in)
 {
-    const auto& nodes = user::accessibleTree().nodes();
+    const auto& nodes = a11y::accessibleTree().nodes();
     std::uint8_t kind = in.byte();
     if (kind < 200 && !nodes.empty()) {
         auto it = nodes.begin();
@@ -104,12 +103,12 @@ std::string pathFor(Reader& in)
 void play(std::span<const std::uint8_t> data)
 {
     display::MemoryDisplay display;
-    user::initialize(display);
+    test::startWindowSystem(display);
     atspi::Dispatcher dispatcher;
     dispatcher.setBusName(":1.1");
     NullListener listener;
     listener.m_dispatcher = &dispatcher;
-    user::setAccessibilityListener(&listener);
+    a11y::setAccessibilityListener(&listener);
     // A box or a menu that waits for input is closed as the user would, with Esc.
     display.setStarvationHandler([&] {
         display.keyDown(0x1B);
@@ -142,14 +141,15 @@ void play(std::span<const std::uint8_t> data)
             }
             if (in.byte() % 4 == 0) {
                 user::pumpMessages();
-                if (user::desktop().quitCode)
+                MSG quit;
+                if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
                     break;
             }
         }
     }
     if (CWnd* main = AfxGetMainWnd())
         main->DestroyWindow();
-    user::setAccessibilityListener(nullptr);
+    a11y::setAccessibilityListener(nullptr);
     user::shutdown();
 }
 

@@ -2,24 +2,30 @@
 // (FuzzInput.h) that are fed one action at a time, modal loops included, and after every action the
 // things that must always hold are checked: the program answers, drawing objects stay bounded, nothing
 // modal outlives its loop, the game's flags form one of its four states, and the tank moves and looks
-// as a player expects (TankWatch.h).
+// as a player expects (TankWatch.h). With -print_final_stats=1 the run ends with the number of input
+// events the programs took and their rate beside libFuzzer's own figures: inputs differ in length, so
+// the events a second say more of the fuzzer's speed than the executions a second.
 
-#include "Desktop.h"
 #include "Failure.h"
 #include "FuzzInput.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "LargeBlocks.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
-#include "Menu.h"
 #include "MenuGeometry.h"
 #include "MyApp.h"
 #include "Tank.h"
 #include "TankWatch.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +48,17 @@ using fuzz::fail;
 
 // BRANTOR_FUZZ_TRACE=1 prints what each check saw, to follow a reproduced input step by step.
 const bool g_trace = std::getenv("BRANTOR_FUZZ_TRACE") != nullptr;
+
+// Counted from the process's start, as libFuzzer counts its executions a second.
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+unsigned long long g_events = 0;
+
+void printEventStats()
+{
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
+    std::fprintf(stderr, "stat::input_events:             %llu\n", g_events);
+    std::fprintf(stderr, "stat::average_events_per_sec:   %.0f\n", seconds > 0 ? g_events / seconds : 0.0);
+}
 
 std::string pointText(CPoint p)
 {
@@ -102,7 +119,7 @@ public:
             }
             if (m_in.done() || m_actions >= kMaxActions)
                 break;
-            nextAction();
+            feed([this] { nextAction(); });
             if (!pump())
                 break;
             check();
@@ -119,7 +136,7 @@ private:
         ++m_programs;
         m_display = std::make_unique<display::MemoryDisplay>();
         m_display->setStarvationHandler([this] { starved(); });
-        user::initialize(*m_display);
+        test::startWindowSystem(*m_display);
         if (!theApp.InitInstance())
             fail("the program did not start");
         if (CMainWnd* main = mainWnd())
@@ -131,22 +148,44 @@ private:
     // The main window is gone: the program has ended, and with it every window it made.
     void endProgram()
     {
+        forgetUntaken();
         if (!user::initialized())
             return;
-        if (!user::desktop().topLevels().empty())
-            fail(std::to_string(user::desktop().topLevels().size()) + " windows outlived the main window");
+        if (!test::topLevelWindows().empty())
+            fail(std::to_string(test::topLevelWindows().size()) + " windows outlived the main window");
         user::shutdown();
         m_display.reset();
     }
 
     void finish()
     {
+        forgetUntaken();
         if (user::initialized()) {
             if (CWnd* main = AfxGetMainWnd())
                 main->DestroyWindow();
             user::shutdown();
         }
         m_display.reset();
+    }
+
+    // Events still queued when a program ends never reached it.
+    void forgetUntaken()
+    {
+        if (!m_display)
+            return;
+        std::size_t left = std::min<std::size_t>(m_display->pendingEvents(), m_fedToProgram);
+        g_events -= left;
+        m_fedToProgram = 0;
+    }
+
+    // Counts what an action or an unwinding step queued: the display only queues what it is given.
+    template <typename Step> void feed(Step step)
+    {
+        std::size_t before = m_display->pendingEvents();
+        step();
+        std::size_t fed = m_display->pendingEvents() - before;
+        m_fedToProgram += fed;
+        g_events += fed;
     }
 
     // False once the program waited for input that was never given: the end of the run.
@@ -169,9 +208,9 @@ private:
             return;
         check();
         while (m_display->pendingEvents() == 0 && !m_in.done() && m_actions < kMaxActions)
-            nextAction();
+            feed([this] { nextAction(); });
         if (m_display->pendingEvents() == 0 && m_unwound < kUnwindLimit)
-            unwindOne();
+            feed([this] { unwindOne(); });
     }
 
     // Leaves whatever is modal: Esc for a menu, the close box for a dialog or a box, Esc again where the
@@ -181,12 +220,12 @@ private:
         bool closeBox = m_unwound++ % 2 == 0;
         if (g_trace)
             std::fprintf(stderr, "unwinding with %s\n", closeBox ? "a close box" : "Esc");
-        if (closeBox && !user::desktop().tracker) {
+        if (closeBox && !test::menuLoopRunning()) {
             CWnd* main = AfxGetMainWnd();
-            for (HWND h : user::desktop().topLevels()) {
-                user::Window* w = user::desktop().find(h);
-                if (w && w->native && (!main || h != main->m_hWnd)) {
-                    m_display->close(w->native);
+            for (HWND h : test::topLevelWindows()) {
+                display::WindowId native = test::nativeWindowOf(h);
+                if (native && (!main || h != main->m_hWnd)) {
+                    m_display->close(native);
                     return;
                 }
             }
@@ -200,13 +239,13 @@ private:
     {
         if (!user::initialized())
             return;
-        if (user::desktop().tracker)
+        if (test::menuLoopRunning())
             fail("a menu loop is still open after the messages were pumped");
         CWnd* main = AfxGetMainWnd();
         if (!main)
             return;
-        if (user::desktop().topLevels().size() != 1)
-            fail(std::to_string(user::desktop().topLevels().size() - 1)
+        if (test::topLevelWindows().size() != 1)
+            fail(std::to_string(test::topLevelWindows().size() - 1)
                 + " dialogs or boxes outlived their loops");
         if (!IsWindowEnabled(main->m_hWnd))
             fail("the main window stays disabled with nothing modal open");
@@ -244,15 +283,14 @@ private:
             std::fprintf(stderr,
                 "action %zu: flags %d%d%d, tank %s, client %d x %d, %zu windows, menu %s, %zu objects\n",
                 m_actions, n, e, r, tank ? pointText(tank->m_position).c_str() : "none", rc.right, rc.bottom,
-                user::desktop().topLevels().size(), user::desktop().tracker ? "open" : "closed", live);
+                test::topLevelWindows().size(), test::menuLoopRunning() ? "open" : "closed", live);
         }
     }
 
     display::WindowId mainNative() const
     {
         CMainWnd* main = mainWnd();
-        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        return w ? w->native : 0;
+        return main ? test::nativeWindowOf(main->m_hWnd) : 0;
     }
 
     display::WindowId target(std::uint8_t selector) const
@@ -279,10 +317,9 @@ private:
     display::Point clientOrigin() const
     {
         CMainWnd* main = mainWnd();
-        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        if (!w)
+        if (!main)
             return {0, 0};
-        POINT o = user::clientOriginOnSurface(*w);
+        POINT o = test::clientOriginOnSurface(main->m_hWnd);
         return {o.x, o.y};
     }
 
@@ -499,15 +536,13 @@ private:
         unsigned popup = m_in.byte();
         unsigned item = m_in.byte() % 4;
         CMainWnd* main = mainWnd();
-        user::Window* w = main ? user::desktop().find(main->m_hWnd) : nullptr;
-        if (!w || !w->native)
+        display::WindowId native = main ? test::nativeWindowOf(main->m_hWnd) : 0;
+        int titles = native ? GetMenuItemCount(GetMenu(main->m_hWnd)) : 0;
+        if (titles <= 0)
             return;
-        user::layoutMenuBar(*w);
-        user::Menu* bar = user::findMenu(w->menu);
-        if (!bar || bar->items.empty())
-            return;
-        RECT title = bar->items[popup % bar->items.size()].rect;
-        display::Point at = m_display->position(w->native);
+        RECT title
+            = test::menuTitleRect(main->m_hWnd, static_cast<int>(popup % static_cast<unsigned>(titles)));
+        display::Point at = m_display->position(native);
         int x = at.x + title.left + 10;
         int y = at.y + test::menu::barItemY(static_cast<int>(item));
         m_display->pointerDown({x, at.y + test::menu::kBarHeight / 2});
@@ -604,12 +639,22 @@ private:
     std::unique_ptr<display::MemoryDisplay> m_display;
     fuzz::TankWatch m_watch {g_trace};
     std::size_t m_actions = 0;
+    std::size_t m_fedToProgram = 0; // events queued for the running program
     int m_programs = 0;
     int m_unwound = 0;
     bool m_starvedOut = false;
 };
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp((*argv)[i], "-print_final_stats=1") == 0)
+            std::atexit(printEventStats);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,15 +1,15 @@
 #include "TankWatch.h"
 
-#include "Desktop.h"
 #include "Direction.h"
 #include "Failure.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "KeyText.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
 #include "ResourceIds.h"
-#include "Resources.h"
 #include "Tank.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
 
 #include <algorithm>
 #include <array>
@@ -53,7 +53,7 @@ const std::array<Picture, 5>& pictures()
         const std::pair<int, int> ids[] = {{DirLeft, IDB_TANK_LEFT}, {DirDown, IDB_TANK_DOWN},
             {DirRight, IDB_TANK_RIGHT}, {DirUp, IDB_TANK_UP}};
         for (auto [direction, id] : ids) {
-            HBITMAP bitmap = gdi::loadBitmap(user::findResource(RT_BITMAP, id));
+            HBITMAP bitmap = gdi::loadBitmap(test::resourceData(RT_BITMAP, id));
             const gdi::Surface* surface = gdi::bitmapSurface(bitmap);
             if (!surface || surface->empty())
                 fail("the tank picture " + std::to_string(id) + " does not load");
@@ -378,11 +378,11 @@ void TankWatch::checkSettled(display::MemoryDisplay& display)
     // What the player sees, once the window has nothing left to repaint: that picture where the tank is.
     if (!IsWindowVisible(m_hwnd) || IsIconic(m_hwnd) || GetUpdateRect(m_hwnd, nullptr, FALSE))
         return;
-    user::Window* window = user::desktop().find(m_hwnd);
-    if (!window || !window->native)
+    display::WindowId native = test::nativeWindowOf(m_hwnd);
+    if (!native)
         return;
-    const display::Image& screen = display.screen(window->native);
-    POINT origin = user::clientOriginOnSurface(*window);
+    const display::Image& screen = display.screen(native);
+    POINT origin = test::clientOriginOnSurface(m_hwnd);
     CRect client;
     w->GetClientRect(&client);
     const Picture& picture = pictures()[static_cast<std::size_t>(direction)];

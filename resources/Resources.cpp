@@ -1,9 +1,8 @@
 // The program's resource module: its resource table registered with the window system before main runs,
 // so that FindResource, LoadMenu, LoadBitmap and the dialog code find each resource by type and id as
 // they would in the executable's resource section.
-#include "Resources.h"
-
 #include "ResourceTable.h"
+#include "User.h"
 
 #include <vector>
 

@@ -10,9 +10,10 @@ packages=(
     libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxtst-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick valgrind
-    appstream desktop-file-utils dpkg-dev file
+    appstream desktop-file-utils dpkg-dev file librsvg2-bin
     openbox weston libdecor-0-plugin-1-cairo libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
     libsystemd-dev dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi gir1.2-atspi-2.0
+    tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng
 )
 # The Windows build and Wine to play it, for `make windows` and the tests (tools/deps.sh windows).
 if [[ ${1:-} == windows ]]; then

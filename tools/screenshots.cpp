@@ -2,12 +2,13 @@
 // window system's input path, as a player would: the setup panel, then a game under way.
 //   screenshots <folder>          writes setup-panel.png and game.png into the folder
 //   screenshots --check <folder>  fails when the pictures there are not what the game draws now
-#include "Desktop.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
-#include "Menu.h"
 #include "MyApp.h"
 #include "Png.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +24,7 @@ public:
     std::vector<std::pair<std::string, display::Image>> play()
     {
         std::vector<std::pair<std::string, display::Image>> pictures;
-        user::initialize(m_display);
+        test::startWindowSystem(m_display);
         if (theApp.InitInstance()) {
             user::pumpMessages();
             chooseMenu(0, 0); // Файл → Новая игра
@@ -41,22 +42,22 @@ public:
     }
 
 private:
-    user::Window* mainWindow() { return user::desktop().find(AfxGetMainWnd()->m_hWnd); }
-    display::Image shown() { return m_display.screen(mainWindow()->native); }
+    HWND mainHandle() { return AfxGetMainWnd()->m_hWnd; }
+    display::Image shown() { return m_display.screen(test::nativeWindowOf(mainHandle())); }
 
     // A click, apart in time from the one before so that it is no double click. Only queued: the menu
     // runs a loop of its own that takes the next ones.
     void click(int x, int y)
     {
         m_display.advance(1000);
-        m_display.mouseMove(mainWindow()->native, x, y);
-        m_display.mouseDown(mainWindow()->native, x, y);
-        m_display.mouseUp(mainWindow()->native, x, y);
+        m_display.mouseMove(test::nativeWindowOf(mainHandle()), x, y);
+        m_display.mouseDown(test::nativeWindowOf(mainHandle()), x, y);
+        m_display.mouseUp(test::nativeWindowOf(mainHandle()), x, y);
     }
 
     void clickClient(int x, int y)
     {
-        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        POINT origin = test::clientOriginOnSurface(mainHandle());
         click(origin.x + x, origin.y + y);
         user::pumpMessages();
     }
@@ -72,9 +73,7 @@ private:
     // An item of a popup of the menu bar: its title, then the item.
     void chooseMenu(int popup, int item)
     {
-        user::Window* w = mainWindow();
-        user::layoutMenuBar(*w);
-        RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
+        RECT title = test::menuTitleRect(mainHandle(), popup);
         click(title.left + 10, 10);
         click(title.left + 40, 20 + 3 + 22 * item + 11);
         user::pumpMessages();

@@ -1,7 +1,8 @@
 // The game and its Windows build under Wine, measured beside each other, each started the same way on a
 // desktop of its own (Xvfb under Openbox): the time from launch to the first painted main window, the
-// resident memory of every process the run takes, and the time of one move, from the key press to the
-// changed pixels on the screen (the median of several, with the fastest and the slowest).
+// memory of every process the run takes (resident and proportional set sizes), and the time of one
+// move, from the key press to the changed pixels on the screen (the median of several, with the fastest
+// and the slowest).
 //   brantor_sidebyside_measure <program> <wine.sh> <Wine prefix> <brantor.exe>
 // Wine's server is stopped before its program starts, as for a player who starts it first thing.
 #include "ClientArea.h"
@@ -94,11 +95,29 @@ std::vector<unsigned long> pixels(::Display* x, int left, int top, int width, in
     return out;
 }
 
-// Resident memory of the processes whose environment holds the marker, in KiB: the program, and those it
-// started, which inherit it (Wine's server and its own processes).
-long residentKiB(const std::string& marker)
+// The memory of the processes whose environment holds the marker: the program, and those it started,
+// which inherit it (Wine's server and its own processes).
+struct Memory {
+    int processes = 0;
+    long residentKiB = 0; // every page a process has in memory, shared ones in each process again
+    long proportionalKiB = 0; // a shared page divided among the processes that have it
+    bool proportionalKnown = true;
+};
+
+// The number of KiB on the line of /proc/<pid>/<file> that starts with the key, or -1.
+long kibField(const std::filesystem::path& file, const std::string& key)
 {
-    long total = 0;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with(key))
+            return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+Memory memoryOf(const std::string& marker)
+{
+    Memory memory;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos)
@@ -107,13 +126,18 @@ long residentKiB(const std::string& marker)
         std::string env((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
         if (env.find(marker) == std::string::npos)
             continue;
-        std::ifstream status(entry.path() / "status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.starts_with("VmRSS:"))
-                total += std::atol(line.c_str() + 6);
+        long resident = kibField(entry.path() / "status", "VmRSS:");
+        if (resident < 0)
+            continue; // gone meanwhile, or a zombie with no memory left
+        long proportional = kibField(entry.path() / "smaps_rollup", "Pss:");
+        ++memory.processes;
+        memory.residentKiB += resident;
+        if (proportional < 0)
+            memory.proportionalKnown = false;
+        else
+            memory.proportionalKiB += proportional;
     }
-    return total;
+    return memory;
 }
 
 // The client area of a main window that shows an empty playfield, in window coordinates.
@@ -127,7 +151,7 @@ sidebyside::Box clientArea(::Display* x, const Found& w)
 
 struct Figures {
     double startMs = 0;
-    long memoryKiB = 0;
+    Memory memory;
     std::vector<double> movesMs;
 };
 
@@ -171,7 +195,7 @@ std::optional<Figures> measure(const std::vector<std::string>& command, const st
     }
     figures.startMs = millisecondsSince(launch);
     std::this_thread::sleep_for(2000ms);
-    figures.memoryKiB = residentKiB(marker);
+    figures.memory = memoryOf(marker);
 
     // The desktop gives both the same 800 x 600 client area, then a game: Новая игра, the first item of
     // the first popup, and Начать игру.
@@ -241,13 +265,14 @@ int main(int argc, char** argv)
         {"stand-in", measure({argv[1]}, "stand-in")},
         {"Windows build under Wine", measure({"bash", argv[2], prefix, argv[4]}, "wine")},
     };
-    std::printf("| build | launch to first painted window | resident memory | one move: median "
-                "(fastest-slowest) |\n");
-    std::printf("|---|---|---|---|\n");
+    std::printf("| build | launch to first painted window | processes | resident memory (RSS) | "
+                "proportional memory (PSS) | one move: median (fastest-slowest) |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     int status = 0;
+    auto mebibytes = [](long kib) { return static_cast<double>(kib) / 1024; };
     for (Row& row : rows) {
         if (!row.figures) {
-            std::printf("| %s | did not start | | |\n", row.name);
+            std::printf("| %s | did not start | | | | |\n", row.name);
             status = 1;
             continue;
         }
@@ -255,9 +280,19 @@ int main(int argc, char** argv)
         std::sort(moves.begin(), moves.end());
         if (moves.empty())
             moves.push_back(0);
-        std::printf("| %s | %.2f s | %.1f MiB | %.1f ms (%.1f-%.1f) |\n", row.name,
-            row.figures->startMs / 1000, static_cast<double>(row.figures->memoryKiB) / 1024,
+        const Memory& memory = row.figures->memory;
+        char proportional[32] = "unknown";
+        if (memory.proportionalKnown)
+            std::snprintf(proportional, sizeof proportional, "%.1f MiB", mebibytes(memory.proportionalKiB));
+        std::printf("| %s | %.2f s | %d | %.1f MiB | %s | %.1f ms (%.1f-%.1f) |\n", row.name,
+            row.figures->startMs / 1000, memory.processes, mebibytes(memory.residentKiB), proportional,
             moves[moves.size() / 2], moves.front(), moves.back());
     }
+    std::printf("\nMemory is summed over every process of the run, two seconds after its window is painted.\n"
+                "RSS (VmRSS in /proc/PID/status) counts every page a process has in memory, so a page\n"
+                "that several processes share (a library; Wine's DLLs, in each of its processes) is\n"
+                "counted once for each of them. PSS (Pss in /proc/PID/smaps_rollup) divides each shared\n"
+                "page among all the processes on the machine that have it, so its sum is what the run\n"
+                "itself takes; other programs using the same files at the same time make it smaller.\n");
     return status;
 }

@@ -13,8 +13,6 @@
 // windowsx.h's macro of that name would rename the library's CWnd::SubclassWindow.
 #undef SubclassWindow
 #else
-#include "Controls.h"
-#include "Dialog.h"
 #include "User.h"
 // Text literals are wide, as the platform's for Unicode: _T("Новая игра").
 #define _T(x) u##x

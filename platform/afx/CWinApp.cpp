@@ -1,7 +1,7 @@
 #include "CWinApp.h"
 
 #ifndef _WIN32
-#include "Desktop.h"
+#include "Controls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +11,7 @@
 namespace {
 
 CWinApp* g_app = nullptr;
+std::function<std::shared_ptr<void>()> g_startCompanion;
 
 // The window system the program runs on: the platform's is there before the program starts; the
 // project's opens the display first, and says how to get one when there is none.
@@ -20,8 +21,10 @@ bool openWindowSystem()
     return true;
 #else
     std::string error;
-    if (user::startDisplay(&error))
+    if (user::startDisplay(&error)) {
+        controls::registerSystemClasses();
         return true;
+    }
     // The example names the program as it was started, whether from the build folder or installed.
     std::fprintf(stderr,
         "%s: cannot open a display (%s).\n"
@@ -84,10 +87,16 @@ HINSTANCE AfxGetInstanceHandle()
     return ::GetModuleHandleW(nullptr);
 }
 
+void AfxSetWindowSystemCompanion(std::function<std::shared_ptr<void>()> start)
+{
+    g_startCompanion = std::move(start);
+}
+
 int AfxWinMain()
 {
     if (!openWindowSystem())
         return 1;
+    std::shared_ptr<void> companion = g_startCompanion ? g_startCompanion() : nullptr;
     CWinApp* app = AfxGetApp();
     int code = 1;
     if (app) {
@@ -96,6 +105,7 @@ int AfxWinMain()
         else
             code = app->ExitInstance();
     }
+    companion.reset();
     closeWindowSystem();
     return code;
 }

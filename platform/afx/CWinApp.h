@@ -2,6 +2,9 @@
 
 #include "CWnd.h"
 
+#include <functional>
+#include <memory>
+
 // The application: started by the library's entry point, it creates the main window and runs the
 // message loop until the main window is gone.
 class CWinApp : public CCmdTarget {
@@ -25,3 +28,8 @@ CWinApp* AfxGetApp();
 
 // The library's entry routine: opens the display, runs the application, returns the exit code.
 int AfxWinMain();
+
+// What the program keeps running beside the window system: started once the display is open, and
+// stopped, by letting go of what the start returned, before it closes. The program's entry point gives
+// its accessibility bridge here.
+void AfxSetWindowSystemCompanion(std::function<std::shared_ptr<void>()> start);

@@ -16,17 +16,21 @@ constexpr char kRegistryName[] = "org.a11y.atspi.Registry";
 constexpr char kRegistryPath[] = "/org/a11y/atspi/registry";
 constexpr char kRegistryInterface[] = "org.a11y.atspi.Registry";
 
-class Bridge final : public user::AccessibilityListener {
+constexpr char16_t kWindowClass[] = u"BrantorAccessibilityBridge";
+// Posted to the bridge's window by its thread when a bus has something.
+constexpr UINT kServeMessage = WM_USER + 1;
+
+class Bridge final : public a11y::AccessibilityListener {
 public:
-    explicit Bridge(display::Display& display)
-        : m_display(display)
-    { }
+    Bridge() = default;
 
     ~Bridge() override
     {
-        m_waiter.reset(); // the thread ends before the buses it waits on
+        m_waiter.reset(); // the thread ends before the buses it waits on, and before the window
         dropAccessibilityBus();
         dropSessionBus();
+        if (m_window)
+            DestroyWindow(m_window);
     }
 
     // Asks the session bus for the accessibility bus's address, without waiting for the answer. Where
@@ -35,7 +39,12 @@ public:
     {
         if (sd_bus_open_user(&m_session) < 0)
             return false;
-        m_waiter = std::make_unique<BusWaiter>([this] { m_display.wake(); });
+        if (!makeWindow()) {
+            dropSessionBus();
+            return false;
+        }
+        HWND window = m_window;
+        m_waiter = std::make_unique<BusWaiter>([window] { PostMessageW(window, kServeMessage, 0, 0); });
         if (!m_waiter->running()) {
             dropSessionBus();
             return false;
@@ -50,7 +59,7 @@ public:
         return true;
     }
 
-    void accessibleEvents(std::span<const user::AccessibleEvent> events) override
+    void accessibleEvents(std::span<const a11y::AccessibleEvent> events) override
     {
         if (!m_bus || m_dispatcher.busName().empty())
             return;
@@ -67,9 +76,9 @@ public:
 
     // Everything waiting on both buses, then the wait again. What changed since the last publish goes
     // out first, so that no answer runs ahead of the events before it.
-    void woken() override
+    void woken()
     {
-        user::publishAccessibleChanges();
+        a11y::publishAccessibleChanges();
         serve(m_session, true);
         serve(m_bus, false);
         if (m_sessionDone)
@@ -78,6 +87,31 @@ public:
     }
 
 private:
+    // A message-only window of its own: the bridge's thread posts to it, and its turn in the message
+    // loop serves the buses, never inside another window's handling.
+    bool makeWindow()
+    {
+        WNDCLASSW wc {};
+        wc.lpfnWndProc = &Bridge::windowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kWindowClass;
+        RegisterClassW(&wc); // the window system keeps it until it shuts down
+        m_window = CreateWindowExW(
+            0, kWindowClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (m_window)
+            SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        return m_window != nullptr;
+    }
+
+    static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != kServeMessage)
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        if (auto* self = reinterpret_cast<Bridge*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+            self->woken();
+        return 0;
+    }
+
     void serve(sd_bus* bus, bool session)
     {
         while (bus) {
@@ -246,7 +280,7 @@ private:
             : 1;
     }
 
-    display::Display& m_display;
+    HWND m_window = nullptr;
     std::unique_ptr<BusWaiter> m_waiter;
     sd_bus* m_session = nullptr;
     bool m_sessionDone = false;
@@ -257,9 +291,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<user::AccessibilityListener> makeBridge(display::Display& display)
+std::unique_ptr<a11y::AccessibilityListener> makeBridge()
 {
-    auto bridge = std::make_unique<Bridge>(display);
+    auto bridge = std::make_unique<Bridge>();
     if (!bridge->start())
         return nullptr;
     return bridge;

@@ -14,9 +14,9 @@ namespace atspi {
 
 namespace {
 
-using user::AccessibleNode;
-using user::AccessibleRole;
-using user::AccessibleState;
+using a11y::AccessibleNode;
+using a11y::AccessibleRole;
+using a11y::AccessibleState;
 
 Reply error(const char* name, std::string message)
 {
@@ -76,17 +76,17 @@ std::int64_t num(const Call& c, std::size_t i)
 // The place of an object on the screen, in the window it belongs to, or in its parent.
 RECT extentsIn(const AccessibleNode& node, std::int64_t coordType)
 {
-    const user::AccessibleTree& tree = user::accessibleTree();
+    const a11y::AccessibleTree& tree = a11y::accessibleTree();
     RECT r = node.bounds;
     const AccessibleNode* origin = nullptr;
     if (coordType == 1) {
         origin = &node;
-        while (origin && origin->parent != user::kAccessibleApplication)
+        while (origin && origin->parent != a11y::kAccessibleApplication)
             origin = tree.find(origin->parent);
     } else if (coordType == 2) {
         origin = tree.find(node.parent);
     }
-    if (origin && origin->id != user::kAccessibleApplication) {
+    if (origin && origin->id != a11y::kAccessibleApplication) {
         r.left -= origin->bounds.left;
         r.right -= origin->bounds.left;
         r.top -= origin->bounds.top;
@@ -101,12 +101,12 @@ std::pair<std::size_t, std::size_t> runAt(std::u16string_view text, std::size_t 
 {
     if (!word)
         return {0, text.size()};
-    user::EditText words;
+    controls::EditText words;
     words.setText(text);
     return words.wordAt(unit);
 }
 
-using EditKind = user::AccessibleTextEdit::Kind;
+using EditKind = a11y::AccessibleTextEdit::Kind;
 
 // A range of characters as a client gives it, as UTF-16 units of the text; an end of -1 is the end of
 // the text. None when it lies outside the text, or runs backwards where the order matters.
@@ -129,12 +129,12 @@ bool edit(const AccessibleNode& node, EditKind kind, std::optional<std::pair<std
 {
     if (!range)
         return false;
-    user::AccessibleTextEdit e;
+    a11y::AccessibleTextEdit e;
     e.kind = kind;
     e.start = range->first;
     e.end = range->second;
     e.text = std::move(text);
-    return user::editAccessibleText(node.id, e);
+    return a11y::editAccessibleText(node.id, e);
 }
 
 // The first bytes of a UTF-8 string, as many as a length in bytes allows without splitting a character;
@@ -173,28 +173,28 @@ std::size_t unitOfCharacter(std::u16string_view text, std::size_t n)
     return unit;
 }
 
-std::string pathOf(user::AccessibleId id)
+std::string pathOf(a11y::AccessibleId id)
 {
-    if (id == user::kAccessibleApplication)
+    if (id == a11y::kAccessibleApplication)
         return kRootPath;
     if (id == 0)
         return kNullPath;
     return kObjectPrefix + std::to_string(id);
 }
 
-std::optional<user::AccessibleId> idOf(const std::string& path)
+std::optional<a11y::AccessibleId> idOf(const std::string& path)
 {
     if (path == kRootPath)
-        return user::kAccessibleApplication;
+        return a11y::kAccessibleApplication;
     std::string_view prefix = kObjectPrefix;
     if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
     std::string_view digits = std::string_view(path).substr(prefix.size());
     if (digits.front() == '0' || digits.size() > 20)
         return std::nullopt;
-    user::AccessibleId id = 0;
+    a11y::AccessibleId id = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    if (ec != std::errc() || end != digits.data() + digits.size() || id == user::kAccessibleApplication)
+    if (ec != std::errc() || end != digits.data() + digits.size() || id == a11y::kAccessibleApplication)
         return std::nullopt;
     return id;
 }
@@ -216,7 +216,7 @@ std::vector<std::string> interfacesOf(const AccessibleNode& node)
     return out;
 }
 
-Value Dispatcher::reference(user::AccessibleId id) const
+Value Dispatcher::reference(a11y::AccessibleId id) const
 {
     if (id == 0)
         return Value::record({Value::string(""), Value::string(kNullPath, 'o')});
@@ -229,10 +229,10 @@ Reply Dispatcher::handle(const Call& call)
     if (call.path == kCachePath && call.interface == "org.a11y.atspi.Cache" && call.member == "GetItems"
         && call.signature.empty())
         return one(Value::array("((so)(so)(so)iiassusau)"));
-    std::optional<user::AccessibleId> id = idOf(call.path);
-    const AccessibleNode* node = id ? user::accessibleTree().find(*id) : nullptr;
-    if (id == user::kAccessibleApplication)
-        node = &user::accessibleTree().application();
+    std::optional<a11y::AccessibleId> id = idOf(call.path);
+    const AccessibleNode* node = id ? a11y::accessibleTree().find(*id) : nullptr;
+    if (id == a11y::kAccessibleApplication)
+        node = &a11y::accessibleTree().application();
     if (!node)
         return error(kUnknownObject, "no object at " + call.path);
     if (call.interface == kIntrospectable && call.member == "Introspect" && call.signature.empty()) {
@@ -298,7 +298,7 @@ Reply Dispatcher::allProperties(const AccessibleNode& node, const std::string& i
     if (interface == kAccessible) {
         add("Name", str(node.name));
         add("Description", Value::string(""));
-        add("Parent", node.id == user::kAccessibleApplication ? reference(0) : reference(node.parent));
+        add("Parent", node.id == a11y::kAccessibleApplication ? reference(0) : reference(node.parent));
         add("ChildCount", integer(static_cast<long long>(node.children.size())));
         add("Locale", Value::string("ru_RU.UTF-8"));
         add("AccessibleId", Value::string(""));
@@ -324,7 +324,7 @@ Reply Dispatcher::setProperty(const AccessibleNode& node, const Call& call)
     const std::string& interface = call.arguments[0].text;
     const std::string& name = call.arguments[1].text;
     const Argument& value = call.arguments[2];
-    if (node.id == user::kAccessibleApplication && interface == kApplication && name == "Id") {
+    if (node.id == a11y::kAccessibleApplication && interface == kApplication && name == "Id") {
         if (value.variantType != 'i')
             return error(kInvalidArgs, "Id is an integer");
         m_applicationId = static_cast<int>(value.number);
@@ -340,7 +340,7 @@ Reply Dispatcher::accessible(const AccessibleNode& node, const Call& call)
 {
     const std::string& m = call.member;
     const std::string& sig = call.signature;
-    const user::AccessibleTree& tree = user::accessibleTree();
+    const a11y::AccessibleTree& tree = a11y::accessibleTree();
     if (m == "GetChildAtIndex" && sig == "i") {
         std::int64_t i = num(call, 0);
         if (i < 0 || i >= static_cast<std::int64_t>(node.children.size()))
@@ -349,14 +349,14 @@ Reply Dispatcher::accessible(const AccessibleNode& node, const Call& call)
     }
     if (m == "GetChildren" && sig.empty()) {
         std::vector<Value> refs;
-        for (user::AccessibleId c : node.children)
+        for (a11y::AccessibleId c : node.children)
             refs.push_back(reference(c));
         return one(Value::array("(so)", std::move(refs)));
     }
     if (m == "GetIndexInParent" && sig.empty()) {
         const AccessibleNode* parent
-            = node.id == user::kAccessibleApplication ? nullptr : tree.find(node.parent);
-        if (node.parent == user::kAccessibleApplication)
+            = node.id == a11y::kAccessibleApplication ? nullptr : tree.find(node.parent);
+        if (node.parent == a11y::kAccessibleApplication)
             parent = &tree.application();
         long long index = -1;
         if (parent) {
@@ -366,8 +366,23 @@ Reply Dispatcher::accessible(const AccessibleNode& node, const Call& call)
         }
         return one(integer(index));
     }
-    if (m == "GetRelationSet" && sig.empty())
-        return one(Value::array("(ua(so))"));
+    if (m == "GetRelationSet" && sig.empty()) {
+        // An entry labelled by the control before it, and that control the label for it.
+        constexpr std::uint32_t kLabelFor = 1;
+        constexpr std::uint32_t kLabelledBy = 2;
+        std::vector<Value> relations;
+        auto relation = [&](std::uint32_t type, const std::vector<a11y::AccessibleId>& targets) {
+            std::vector<Value> refs;
+            for (a11y::AccessibleId t : targets)
+                refs.push_back(reference(t));
+            relations.push_back(Value::record({uinteger(type), Value::array("(so)", std::move(refs))}));
+        };
+        if (node.labelledBy)
+            relation(kLabelledBy, {node.labelledBy});
+        if (!node.labelFor.empty())
+            relation(kLabelFor, node.labelFor);
+        return one(Value::array("(ua(so))", std::move(relations)));
+    }
     if (m == "GetRole" && sig.empty())
         return one(uinteger(roleInfo(node.role).number));
     if ((m == "GetRoleName" || m == "GetLocalizedRoleName") && sig.empty())
@@ -386,7 +401,7 @@ Reply Dispatcher::accessible(const AccessibleNode& node, const Call& call)
     if (m == "GetAttributes" && sig.empty())
         return one(Value::array("{ss}"));
     if (m == "GetApplication" && sig.empty())
-        return one(reference(user::kAccessibleApplication));
+        return one(reference(a11y::kAccessibleApplication));
     if (m == "GetInterfaces" && sig.empty()) {
         std::vector<Value> names;
         for (const std::string& i : interfacesOf(node))
@@ -432,8 +447,8 @@ Reply Dispatcher::component(const AccessibleNode& node, const Call& call)
         auto inside = [&](const RECT& b) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; };
         if (m == "Contains")
             return one(Value::boolean(inside(r)));
-        for (user::AccessibleId c : node.children) {
-            const AccessibleNode* child = user::accessibleTree().find(c);
+        for (a11y::AccessibleId c : node.children) {
+            const AccessibleNode* child = a11y::accessibleTree().find(c);
             if (child && child->states.has(AccessibleState::Showing)
                 && inside(extentsIn(*child, coordType(2))))
                 return one(reference(c));
@@ -441,7 +456,7 @@ Reply Dispatcher::component(const AccessibleNode& node, const Call& call)
         return one(reference(0));
     }
     if (m == "GetLayer" && sig.empty()) {
-        bool topLevel = node.parent == user::kAccessibleApplication;
+        bool topLevel = node.parent == a11y::kAccessibleApplication;
         bool menu = node.role == AccessibleRole::Menu || node.role == AccessibleRole::MenuItem;
         return one(uinteger(topLevel ? 7 : menu ? 5 : 3));
     }
@@ -450,7 +465,7 @@ Reply Dispatcher::component(const AccessibleNode& node, const Call& call)
     if (m == "GetAlpha" && sig.empty())
         return one(Value::real64(1.0));
     if (m == "GrabFocus" && sig.empty())
-        return one(Value::boolean(user::focusAccessible(node.id)));
+        return one(Value::boolean(a11y::focusAccessible(node.id)));
     // The program places its windows itself.
     if ((m == "SetExtents" && sig == "iiiiu") || (m == "SetPosition" && sig == "iiu")
         || (m == "SetSize" && sig == "ii") || (m == "ScrollTo" && sig == "u")
@@ -478,7 +493,7 @@ Reply Dispatcher::action(const AccessibleNode& node, const Call& call)
     if (i < 0 || i >= node.actionCount)
         return error(kInvalidArgs, "no action " + std::to_string(i));
     if (m == "DoAction")
-        return one(Value::boolean(user::doAccessibleAction(node.id, static_cast<int>(i))));
+        return one(Value::boolean(a11y::doAccessibleAction(node.id, static_cast<int>(i))));
     if (m == "GetName" || m == "GetLocalizedName")
         return one(Value::string("click"));
     return one(Value::string(""));
@@ -596,7 +611,7 @@ Reply Dispatcher::editableText(const AccessibleNode& node, const Call& call)
     const std::string& sig = call.signature;
     if (m == "SetTextContents" && sig == "s")
         return one(
-            Value::boolean(user::setAccessibleText(node.id, display::fromUtf8(call.arguments[0].text))));
+            Value::boolean(a11y::setAccessibleText(node.id, display::fromUtf8(call.arguments[0].text))));
     std::u16string_view t = node.text;
     if (m == "InsertText" && sig == "isi") {
         std::u16string text = display::fromUtf8(leadingBytes(call.arguments[1].text, num(call, 2)));

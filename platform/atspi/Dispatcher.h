@@ -36,9 +36,9 @@ inline constexpr char kUnknownProperty[] = "org.freedesktop.DBus.Error.UnknownPr
 inline constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
 inline constexpr char kPropertyReadOnly[] = "org.freedesktop.DBus.Error.PropertyReadOnly";
 
-std::string pathOf(user::AccessibleId id);
+std::string pathOf(a11y::AccessibleId id);
 // The object a path names; none for a path of no object's form.
-std::optional<user::AccessibleId> idOf(const std::string& path);
+std::optional<a11y::AccessibleId> idOf(const std::string& path);
 
 class Dispatcher {
 public:
@@ -51,17 +51,17 @@ public:
     Reply handle(const Call& call);
 
     // (bus name, path) of an object, for replies and signals.
-    Value reference(user::AccessibleId id) const;
+    Value reference(a11y::AccessibleId id) const;
 
 private:
-    Reply property(const user::AccessibleNode& node, const std::string& interface, const std::string& name);
-    Reply allProperties(const user::AccessibleNode& node, const std::string& interface);
-    Reply setProperty(const user::AccessibleNode& node, const Call& call);
-    Reply accessible(const user::AccessibleNode& node, const Call& call);
-    Reply component(const user::AccessibleNode& node, const Call& call);
-    Reply action(const user::AccessibleNode& node, const Call& call);
-    Reply text(const user::AccessibleNode& node, const Call& call);
-    Reply editableText(const user::AccessibleNode& node, const Call& call);
+    Reply property(const a11y::AccessibleNode& node, const std::string& interface, const std::string& name);
+    Reply allProperties(const a11y::AccessibleNode& node, const std::string& interface);
+    Reply setProperty(const a11y::AccessibleNode& node, const Call& call);
+    Reply accessible(const a11y::AccessibleNode& node, const Call& call);
+    Reply component(const a11y::AccessibleNode& node, const Call& call);
+    Reply action(const a11y::AccessibleNode& node, const Call& call);
+    Reply text(const a11y::AccessibleNode& node, const Call& call);
+    Reply editableText(const a11y::AccessibleNode& node, const Call& call);
     Reply application(const Call& call);
 
     std::string m_busName;
@@ -69,6 +69,6 @@ private:
 };
 
 // The interfaces an object has, as GetInterfaces names them.
-std::vector<std::string> interfacesOf(const user::AccessibleNode& node);
+std::vector<std::string> interfacesOf(const a11y::AccessibleNode& node);
 
 } // namespace atspi

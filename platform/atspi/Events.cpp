@@ -7,7 +7,7 @@ namespace atspi {
 
 namespace {
 
-using Kind = user::AccessibleEvent::Kind;
+using Kind = a11y::AccessibleEvent::Kind;
 
 constexpr char kObjectEvents[] = "org.a11y.atspi.Event.Object";
 constexpr char kWindowEvents[] = "org.a11y.atspi.Event.Window";
@@ -40,7 +40,7 @@ struct Described {
     std::string detail;
 };
 
-Described describe(const user::AccessibleEvent& e)
+Described describe(const a11y::AccessibleEvent& e)
 {
     switch (e.kind) {
     case Kind::ChildAdded:
@@ -114,15 +114,15 @@ bool EventFilter::wanted(std::string_view event) const
 }
 
 std::vector<Signal> signalsFor(
-    std::span<const user::AccessibleEvent> events, const Dispatcher& dispatcher, const EventFilter& filter)
+    std::span<const a11y::AccessibleEvent> events, const Dispatcher& dispatcher, const EventFilter& filter)
 {
     std::vector<Signal> out;
-    const user::AccessibleTree& tree = user::accessibleTree();
-    for (const user::AccessibleEvent& e : events) {
+    const a11y::AccessibleTree& tree = a11y::accessibleTree();
+    for (const a11y::AccessibleEvent& e : events) {
         Described d = describe(e);
         if (!filter.wanted(d.eventName))
             continue;
-        const user::AccessibleNode* node = tree.find(e.node);
+        const a11y::AccessibleNode* node = tree.find(e.node);
         std::int64_t detail1 = 0;
         std::int64_t detail2 = 0;
         Value data = Value::integer(0);

@@ -32,6 +32,6 @@ private:
 
 // The signals of a batch of events, on the objects they are about, as the filter lets them through.
 std::vector<Signal> signalsFor(
-    std::span<const user::AccessibleEvent> events, const Dispatcher& dispatcher, const EventFilter& filter);
+    std::span<const a11y::AccessibleEvent> events, const Dispatcher& dispatcher, const EventFilter& filter);
 
 } // namespace atspi

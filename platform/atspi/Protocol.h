@@ -14,9 +14,9 @@ struct RoleInfo {
     std::string_view name;
 };
 
-constexpr RoleInfo roleInfo(user::AccessibleRole role)
+constexpr RoleInfo roleInfo(a11y::AccessibleRole role)
 {
-    using user::AccessibleRole;
+    using a11y::AccessibleRole;
     switch (role) {
     case AccessibleRole::Application:
         return {75, "application"};
@@ -55,9 +55,9 @@ struct StateInfo {
     std::string_view name; // as in the event "object:state-changed:<name>"
 };
 
-constexpr StateInfo stateInfo(user::AccessibleState state)
+constexpr StateInfo stateInfo(a11y::AccessibleState state)
 {
-    using user::AccessibleState;
+    using a11y::AccessibleState;
     switch (state) {
     case AccessibleState::Active:
         return {1, "active"};

@@ -14,11 +14,17 @@ Size clampSize(Size size)
         std::clamp(size.height, 0, MemoryDisplay::kMaxSide)};
 }
 
+// Black, as a window shows before anything is presented. The rows after the first are copies of it: in
+// the sanitizer builds a loop of stores is checked store by store, and a new window's image would cost
+// the fuzzer as much as all the drawing it then shows, while a copy is checked once as a whole.
 Image blankImage(Size size)
 {
-    return Image {size.width, size.height,
-        std::vector<std::uint32_t>(
-            static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0)};
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(size.width), 0);
+    Image image {size.width, size.height, {}};
+    image.pixels.reserve(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    for (int y = 0; y < size.height; ++y)
+        image.pixels.insert(image.pixels.end(), row.begin(), row.end());
+    return image;
 }
 
 } // namespace

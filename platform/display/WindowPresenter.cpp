@@ -1,19 +1,9 @@
 #include "WindowPresenter.h"
 
-#include "RendererPresenter.h"
-#include "SurfacePresenter.h"
-
 #include <SDL.h>
 #include <algorithm>
 
 namespace display {
-
-std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window, std::string* error)
-{
-    if (std::unique_ptr<WindowPresenter> surface = SurfacePresenter::create(window))
-        return surface;
-    return RendererPresenter::create(window, error);
-}
 
 void WindowPresenter::clip(std::span<const Rect> changed, int width, int height, std::vector<SDL_Rect>& out)
 {

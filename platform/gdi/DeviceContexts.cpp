@@ -111,6 +111,21 @@ std::size_t liveObjectCount()
 
 } // namespace gdi
 
+int GetClipBox(HDC hdc, RECT* rect)
+{
+    const DeviceContext* dc = gdi::lookupDC(hdc);
+    if (!dc || !rect)
+        return ERROR;
+    const gdi::Surface* target = dc->target();
+    gdi::Region shown(RECT {0, 0, target->width(), target->height()});
+    if (dc->kind == DeviceContext::Kind::Surface)
+        shown.intersect(dc->clip);
+    *rect = gdi::offset(shown.bounds(), -dc->origin.x, -dc->origin.y);
+    if (shown.empty())
+        return NULLREGION;
+    return shown.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 BOOL DeleteDC(HDC hdc)
 {
     DeviceContext* dc = gdi::lookupDC(hdc);

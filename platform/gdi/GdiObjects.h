@@ -5,7 +5,7 @@
 // generation, so a stale, foreign or wrong-kind handle finds nothing.
 
 #include "Font.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "Region.h"
 #include "Surface.h"
 

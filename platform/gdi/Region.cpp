@@ -105,12 +105,24 @@ void Region::add(const RECT& r)
 {
     if (isEmpty(r))
         return;
-    // Keep the rectangles disjoint: add only the parts of r not already covered.
+    // Keep the rectangles disjoint: add only the parts of r not already covered. Only rectangles that
+    // meet r can cut it, and its pieces are rebuilt in the same two buffers: every allocation costs a
+    // stack trace in the sanitizer builds, and a region of many rectangles made one for each of them.
+    auto meetsR = [&r](const RECT& existing) { return overlaps(existing, r); };
+    auto first = std::find_if(m_rects.begin(), m_rects.end(), meetsR);
+    if (first == m_rects.end()) {
+        m_rects.push_back(r);
+        coalesce();
+        return;
+    }
     std::vector<RECT> pieces {r};
-    for (const RECT& existing : m_rects) {
-        std::vector<RECT> next;
+    std::vector<RECT> next;
+    for (auto it = first; it != m_rects.end(); ++it) {
+        if (!meetsR(*it))
+            continue;
+        next.clear();
         for (const RECT& p : pieces)
-            appendDifference(p, existing, next);
+            appendDifference(p, *it, next);
         pieces.swap(next);
         if (pieces.empty())
             return;
@@ -129,6 +141,12 @@ void Region::subtract(const RECT& r)
 {
     if (isEmpty(r) || m_rects.empty())
         return;
+    // Rectangles that r misses stay as they are; the region is merged all the same, as after any cut.
+    if (std::none_of(
+            m_rects.begin(), m_rects.end(), [&r](const RECT& existing) { return overlaps(existing, r); })) {
+        coalesce();
+        return;
+    }
     std::vector<RECT> next;
     next.reserve(m_rects.size() + 4);
     for (const RECT& existing : m_rects)

@@ -49,3 +49,15 @@ const Font& fontFor(HFONT font)
 }
 
 } // namespace gdi
+
+HGDIOBJ GetStockObject(int object)
+{
+    switch (object) {
+    case SYSTEM_FONT:
+        return gdi::defaultFont();
+    case DEFAULT_GUI_FONT:
+        return gdi::messageFont();
+    default:
+        return nullptr;
+    }
+}

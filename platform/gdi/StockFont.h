@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Font.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 
 namespace gdi {
 

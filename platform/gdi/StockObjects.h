@@ -3,7 +3,7 @@
 // Objects every context starts with, made on first use and never freed: the white brush a new context
 // holds, one brush per system colour, and the handle that stands for the default font.
 
-#include "Gdi.h"
+#include "GdiInternal.h"
 
 namespace gdi {
 

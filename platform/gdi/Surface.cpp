@@ -48,12 +48,26 @@ std::size_t lastOther(const Pixel* row, std::size_t n, Pixel p)
     return i - 1;
 }
 
+// width × height pixels of one colour. Only the first row is written pixel by pixel and the others are
+// copies of it: in the sanitizer builds a loop of stores is checked store by store, which made filling
+// a new window's buffers (this and the display's) up to a fifth of the fuzzer's time, while a copy is
+// checked once as a whole.
+std::vector<Pixel> plainPixels(int width, int height, Pixel color)
+{
+    std::vector<Pixel> row(static_cast<std::size_t>(width), color);
+    std::vector<Pixel> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    return pixels;
+}
+
 } // namespace
 
 Surface::Surface(int width, int height, Pixel fill)
     : m_width(std::max(width, 0))
     , m_height(std::max(height, 0))
-    , m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill)
+    , m_pixels(plainPixels(m_width, m_height, fill))
 {
     m_plain.record(RECT {0, 0, m_width, m_height}, fill);
 }
@@ -98,7 +112,7 @@ void Surface::resize(int width, int height, Pixel fill)
     height = std::max(height, 0);
     if (width == m_width && height == m_height)
         return;
-    std::vector<Pixel> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+    std::vector<Pixel> pixels = plainPixels(width, height, fill);
     int keepWidth = std::min(width, m_width);
     int keepHeight = std::min(height, m_height);
     for (int y = 0; y < keepHeight; ++y)

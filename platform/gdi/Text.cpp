@@ -1,4 +1,4 @@
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "GdiObjects.h"
 #include "StockFont.h"
 #include "TextLayout.h"

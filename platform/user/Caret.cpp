@@ -172,6 +172,17 @@ void destroyCaretOf(HWND hwnd)
         DestroyCaret();
 }
 
+HWND caretOwner(RECT* rect, bool* showing)
+{
+    Caret* c = liveCaret();
+    if (!c)
+        return nullptr;
+    *rect = {c->position.x, c->position.y, clampToLong(static_cast<long long>(c->position.x) + c->width),
+        clampToLong(static_cast<long long>(c->position.y) + c->height)};
+    *showing = c->hideCount == 0;
+    return c->owner;
+}
+
 int msUntilNextTimer()
 {
     Caret* c = liveCaret();
@@ -203,6 +214,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
     c.owner = hwnd;
     c.width = width > 0 ? width : 1;
     c.height = height > 0 ? height : 1;
+    NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd, OBJID_CARET, CHILDID_SELF);
     return TRUE;
 }
 
@@ -212,7 +224,9 @@ BOOL DestroyCaret()
     if (!c)
         return FALSE;
     user::erase(*c);
+    HWND owner = c->owner;
     *c = user::Caret {};
+    NotifyWinEvent(EVENT_OBJECT_DESTROY, owner, OBJID_CARET, CHILDID_SELF);
     return TRUE;
 }
 
@@ -224,6 +238,7 @@ BOOL ShowCaret(HWND hwnd)
     if (c->hideCount > 0 && --c->hideCount == 0) {
         user::restartBlink(*c);
         user::refresh(*c);
+        NotifyWinEvent(EVENT_OBJECT_SHOW, c->owner, OBJID_CARET, CHILDID_SELF);
     }
     return TRUE;
 }
@@ -233,8 +248,8 @@ BOOL HideCaret(HWND hwnd)
     user::Caret* c = user::liveCaret();
     if (!c || !user::owns(*c, hwnd))
         return FALSE;
-    if (c->hideCount < INT_MAX)
-        ++c->hideCount;
+    if (c->hideCount < INT_MAX && ++c->hideCount == 1)
+        NotifyWinEvent(EVENT_OBJECT_HIDE, c->owner, OBJID_CARET, CHILDID_SELF);
     user::refresh(*c);
     return TRUE;
 }
@@ -251,6 +266,7 @@ BOOL SetCaretPos(int x, int y)
     // A caret that moves shows at once where it went.
     user::restartBlink(*c);
     user::refresh(*c);
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, c->owner, OBJID_CARET, CHILDID_SELF);
     return TRUE;
 }
 

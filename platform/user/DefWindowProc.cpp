@@ -1,26 +1,14 @@
 // The default handling of messages, and the non-client area the window system draws itself.
 
-#include "Accessibility.h"
 #include "Desktop.h"
 #include "Menu.h"
-#include "StockFont.h"
+#include "MenuTracker.h"
 #include "WindowClass.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace user {
-
-// Controls given no font draw in the System font, the one every context starts with.
-HFONT systemFont()
-{
-    return gdi::defaultFont();
-}
-
-HFONT messageFont()
-{
-    return gdi::messageFont();
-}
 
 namespace {
 
@@ -128,6 +116,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         w->text = text ? text : u"";
         if (!w->isChild() && w->native)
             desktop().display().setTitle(w->native, w->text);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
         return TRUE;
     }
     case WM_GETTEXT:
@@ -192,8 +181,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             RECT windowRect;
             GetWindowRect(hwnd, &windowRect);
             int index = menuBarItemAt(*w, {p.x - windowRect.left, p.y - windowRect.top});
-            if (index >= 0)
+            // A press posted while the window's menu loop runs goes to the loop, as the desktop's do.
+            if (MenuTracker* tracker = desktop().tracker; tracker && tracker->owner() == hwnd) {
+                if (index >= 0)
+                    tracker->pressTitle(index);
+            } else if (index >= 0) {
                 SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, index);
+            }
         }
         return 0;
     case WM_RBUTTONUP: {
@@ -242,9 +236,6 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEACTIVATE:
         return 1;
-    case kAccessibleRequestMessage:
-        runAccessibleRequest(hwnd, wParam, lParam);
-        return 0;
     default:
         return 0;
     }

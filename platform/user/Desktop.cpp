@@ -1,20 +1,16 @@
 #include "Desktop.h"
 
-#include "Accessibility.h"
-#include "SystemClasses.h"
-#include "WindowClass.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace user {
 
 namespace {
 
 Desktop* g_desktop = nullptr;
-std::unique_ptr<display::Display> g_ownedDisplay;
 
 } // namespace
 
@@ -40,6 +36,40 @@ void Desktop::release(HWND hwnd)
 {
     m_windows.release(hwnd);
     std::erase(m_topLevels, hwnd);
+    std::erase(m_messageOnly, hwnd);
+}
+
+namespace {
+
+bool isTopmost(const Window* w)
+{
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+} // namespace
+
+void Desktop::addTopLevel(HWND hwnd)
+{
+    auto below = std::find_if(
+        m_topLevels.begin(), m_topLevels.end(), [this](HWND h) { return !isTopmost(find(h)); });
+    m_topLevels.insert(isTopmost(find(hwnd)) ? m_topLevels.begin() : below, hwnd);
+}
+
+void Desktop::raise(HWND hwnd)
+{
+    auto owns = [this, hwnd](HWND h) {
+        for (Window* w = find(h); w; w = find(w->owner)) {
+            if (w->handle == hwnd)
+                return true;
+        }
+        return false;
+    };
+    std::vector<HWND> group;
+    std::copy_if(m_topLevels.begin(), m_topLevels.end(), std::back_inserter(group), owns);
+    std::erase_if(m_topLevels, owns);
+    // Each keeps its kind: the topmost ones go to the very top, the others just below the topmost.
+    for (auto it = group.rbegin(); it != group.rend(); ++it)
+        addTopLevel(*it);
 }
 
 Window* Desktop::topLevelOf(Window& w) const
@@ -60,41 +90,9 @@ Window* Desktop::byNative(display::WindowId id) const
     return nullptr;
 }
 
-void initialize(display::Display& display)
+void installDesktop(Desktop* desktop)
 {
-    if (g_desktop)
-        shutdown();
-    g_desktop = new Desktop(display);
-    registerSystemClasses();
-}
-
-void shutdown()
-{
-    if (!g_desktop)
-        return;
-    stopAccessibilityBridge();
-    // Destroy what is left, owners last, as the platform does when a process ends.
-    while (!g_desktop->topLevels().empty()) {
-        HWND h = g_desktop->topLevels().back();
-        if (!DestroyWindow(h))
-            g_desktop->release(h);
-    }
-    delete g_desktop;
-    g_desktop = nullptr;
-    resetAccessibleTree();
-    clearClasses();
-    g_ownedDisplay.reset();
-}
-
-bool startDisplay(std::string* error)
-{
-    std::unique_ptr<display::Display> d = display::createDisplay("sdl", error);
-    if (!d)
-        return false;
-    initialize(*d);
-    g_ownedDisplay = std::move(d);
-    startAccessibilityBridge(*g_ownedDisplay);
-    return true;
+    g_desktop = desktop;
 }
 
 bool initialized()
@@ -171,7 +169,7 @@ bool isReallyVisible(const Window& w)
 {
     const Window* p = &w;
     while (p) {
-        if (!p->visibleFlag() || p->destroying)
+        if (!p->visibleFlag() || p->destroying || p->messageOnly)
             return false;
         if (!p->parent)
             return !p->minimized;
@@ -268,21 +266,6 @@ bool isDescendant(HWND ancestor, HWND hwnd)
 void markDirty(Window& topLevel, const gdi::Region& region)
 {
     topLevel.dirty.add(region);
-}
-
-} // namespace user
-
-namespace user {
-
-std::u16string clipboardText()
-{
-    return initialized() ? desktop().display().clipboardText() : std::u16string();
-}
-
-void setClipboardText(std::u16string_view text)
-{
-    if (initialized())
-        desktop().display().setClipboardText(text);
 }
 
 } // namespace user

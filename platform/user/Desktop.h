@@ -19,6 +19,16 @@ namespace user {
 
 class MenuTracker;
 
+// What takes the display's input before it becomes messages, while it runs: the menu loop. True if it
+// took the event.
+class InputFilter {
+public:
+    virtual bool handleEvent(const display::Event& event) = 0;
+
+protected:
+    ~InputFilter() = default;
+};
+
 struct QueuedMessage {
     MSG msg {};
     std::u16string text; // characters typed with a key-down, for TranslateMessage
@@ -38,7 +48,13 @@ public:
     Window& create();
     void release(HWND hwnd);
     const std::vector<HWND>& topLevels() const { return m_topLevels; }
-    std::vector<HWND>& topLevelOrder() { return m_topLevels; }
+    // Windows whose parent is HWND_MESSAGE: in no list of windows but this one.
+    std::vector<HWND>& messageOnly() { return m_messageOnly; }
+    // A new top-level window goes to the top of its kind: topmost windows lie above all others.
+    void addTopLevel(HWND hwnd);
+    // An activated top-level window comes to the top of its kind, and the windows it owns with it, still
+    // above it.
+    void raise(HWND hwnd);
     Window* topLevelOf(Window& w) const;
     Window* byNative(display::WindowId id) const;
 
@@ -56,6 +72,8 @@ public:
     bool numLock = false;
     // Alt or F10 pressed with no other key since: its release enters the menu bar.
     UINT menuKeyPending = 0;
+    // The last key a low-level keyboard hook took: the text it typed is dropped with it.
+    bool keyTaken = false;
 
     // The last button press, for double clicks.
     struct Click {
@@ -68,24 +86,18 @@ public:
     HWND lastMouseWindow = nullptr;
 
     MenuTracker* tracker = nullptr;
+    InputFilter* inputFilter = nullptr; // the tracker's, as the input sees it
 
 private:
     display::Display& m_display;
     HandleTable<Window, HWND> m_windows;
     std::vector<HWND> m_topLevels; // z-order, topmost first
+    std::vector<HWND> m_messageOnly;
 };
 
-// The process's window system. Initialise it with a display before creating windows; shut it down to
-// destroy every window and start again (tests do).
-void initialize(display::Display& display);
-// Opens the real display and initialises the window system on it; false, with the reason, without one.
-bool startDisplay(std::string* error);
-void shutdown();
-bool initialized();
+// The process's window system (initialize, shutdown and the rest of its start and end are in User.h).
 Desktop& desktop();
-
-// Runs every message that is waiting, paints what is invalid and presents, without waiting for input.
-void pumpMessages();
+void installDesktop(Desktop* desktop); // null: the window system has ended
 
 // Presents the changed parts of every top-level window's surface.
 void presentAll();
@@ -124,13 +136,5 @@ void resizeTopLevel(Window& w, int width, int height);
 // The desktop iconified or restored a top-level window: the window system follows, as ShowWindow
 // would, without asking the desktop again.
 void followDesktop(Window& w, bool minimized);
-
-} // namespace user
-
-namespace user {
-
-// The desktop's clipboard, as text.
-std::u16string clipboardText();
-void setClipboardText(std::u16string_view text);
 
 } // namespace user

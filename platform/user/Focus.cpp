@@ -1,7 +1,10 @@
 #include "Focus.h"
 
+#include "Caret.h"
 #include "Desktop.h"
 #include "Menu.h"
+#include "MenuTracker.h"
+#include "WindowClass.h"
 
 namespace user {
 
@@ -34,6 +37,8 @@ void activateWindow(HWND hwnd, WORD how)
     if (d.active != hwnd || !d.find(hwnd))
         return;
     Window* w = d.find(hwnd);
+    d.raise(hwnd);
+    NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, OBJID_WINDOW, CHILDID_SELF);
     SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
     if (!d.find(hwnd) || d.active != hwnd)
         return;
@@ -68,6 +73,7 @@ void activateNext(HWND leaving)
         activateWindow(next, WA_ACTIVE);
     } else if (d.active == leaving) {
         d.active = nullptr;
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, leaving, OBJID_WINDOW, CHILDID_SELF);
         SendMessageW(leaving, WM_NCACTIVATE, FALSE, 0);
         SendMessageW(leaving, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
         if (d.focus && isDescendant(leaving, d.focus))
@@ -122,8 +128,12 @@ HWND SetFocus(HWND hwnd)
     d.focus = hwnd;
     if (d.find(old))
         SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && d.focus == hwnd && d.find(hwnd))
+    if (!hwnd && d.find(old))
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, old, OBJID_CLIENT, CHILDID_SELF); // no window has it now
+    if (hwnd && d.focus == hwnd && d.find(hwnd)) {
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
         SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
     return d.find(old) ? old : nullptr;
 }
 
@@ -191,4 +201,23 @@ short GetKeyState(int virtualKey)
     if (virtualKey == static_cast<int>(VK_NUMLOCK) && d.numLock)
         state |= 1;
     return state;
+}
+
+BOOL GetGUIThreadInfo(DWORD thread, GUITHREADINFO* info)
+{
+    if (!user::initialized() || !info || info->cbSize != sizeof(GUITHREADINFO)
+        || (thread != 0 && thread != 1))
+        return FALSE;
+    user::Desktop& d = desktop();
+    *info = GUITHREADINFO {
+        sizeof(GUITHREADINFO), 0, d.active, d.focus, d.capture, nullptr, nullptr, nullptr, {0, 0, 0, 0}};
+    if (user::MenuTracker* tracker = d.tracker) {
+        info->flags |= GUI_INMENUMODE | (tracker->bar() ? 0 : GUI_POPUPMENUMODE);
+        info->hwndMenuOwner = tracker->owner();
+    }
+    bool showing = false;
+    info->hwndCaret = user::caretOwner(&info->rcCaret, &showing);
+    if (info->hwndCaret && showing)
+        info->flags |= GUI_CARETBLINKING;
+    return TRUE;
 }

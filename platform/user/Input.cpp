@@ -2,12 +2,11 @@
 
 #include "Input.h"
 
-#include "Accessibility.h"
 #include "Desktop.h"
 #include "Focus.h"
+#include "KeyboardHooks.h"
 #include "Menu.h"
-#include "MenuTracker.h"
-#include "Queue.h"
+#include "Messages.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -48,6 +47,11 @@ LPARAM keyParam(const display::Event& e, bool down, bool previouslyDown, bool al
 void handleKey(const display::Event& e)
 {
     Desktop& d = desktop();
+    // A key a hook takes (a screen reader's command) never reaches the window system, nor does the text
+    // it typed.
+    d.keyTaken = keyTakenByHooks(e);
+    if (d.keyTaken)
+        return;
     bool down = e.type == display::EventType::KeyDown;
     UINT vk = e.virtualKey & 0xFF;
     bool previouslyDown = down ? (e.repeat || d.keyDown[vk]) : true;
@@ -56,7 +60,7 @@ void handleKey(const display::Event& e)
         d.capsLock = !d.capsLock;
     if (vk == VK_NUMLOCK && down && !e.repeat)
         d.numLock = !d.numLock;
-    if (d.tracker && d.tracker->handleEvent(e))
+    if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
 
     bool alt = (e.modifiers & display::Mod::Alt) != 0;
@@ -83,7 +87,9 @@ void handleKey(const display::Event& e)
 void handleText(const display::Event& e)
 {
     Desktop& d = desktop();
-    if (d.tracker && d.tracker->handleEvent(e))
+    if (d.keyTaken)
+        return;
+    if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
     // Text belongs to the key that typed it, for TranslateMessage to turn into characters.
     if (!d.queue.empty()) {
@@ -172,7 +178,7 @@ void handleMouse(const display::Event& e)
                                                                  : 4;
         d.keyDown[key] = e.type == display::EventType::MouseDown;
     }
-    if (d.tracker && d.tracker->handleEvent(e))
+    if (d.inputFilter && d.inputFilter->handleEvent(e))
         return;
     Window* top = d.byNative(e.window);
     if (!top)
@@ -306,15 +312,15 @@ void handleDisplayEvent(const display::Event& e)
             w->dirty.add(RECT {0, 0, w->surface->width(), w->surface->height()});
         break;
     case EventType::Close:
-        if (d.tracker)
-            d.tracker->handleEvent(e);
+        if (d.inputFilter)
+            d.inputFilter->handleEvent(e);
         if (Window* w = d.byNative(e.window); w && w->enabledFlag())
             postMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0, e.time, {});
         break;
     case EventType::FocusGained:
     case EventType::FocusLost:
-        if (d.tracker)
-            d.tracker->handleEvent(e);
+        if (d.inputFilter)
+            d.inputFilter->handleEvent(e);
         handleFocus(e, e.type == EventType::FocusGained);
         break;
     case EventType::Minimized:
@@ -327,7 +333,7 @@ void handleDisplayEvent(const display::Event& e)
             followDesktop(*w, false);
         break;
     case EventType::Wake:
-        serveAccessibilityListener();
+        // Another thread posted a message: the queue takes it as it looks for the next one.
         break;
     case EventType::Quit:
         for (HWND h : d.topLevels()) {

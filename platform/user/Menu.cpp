@@ -6,7 +6,6 @@
 #include "HandleTable.h"
 #include "MenuTracker.h"
 #include "Resources.h"
-#include "TemplateReader.h"
 
 #include <cstring>
 #include <span>
@@ -29,7 +28,52 @@ HMENU newMenu(bool popup)
     return handle;
 }
 
-bool readItems(TemplateReader& reader, HMENU into, int depth)
+// Reads a menu template's little-endian words, refusing to read past its end.
+class MenuTemplateReader {
+public:
+    MenuTemplateReader(const void* start, std::size_t size)
+        : m_at(static_cast<const std::byte*>(start))
+        , m_left(size)
+    { }
+
+    bool word(WORD& out)
+    {
+        if (m_left < 2)
+            return false;
+        out = static_cast<WORD>(
+            std::to_integer<unsigned>(m_at[0]) | (std::to_integer<unsigned>(m_at[1]) << 8));
+        m_at += 2;
+        m_left -= 2;
+        return true;
+    }
+
+    // A null-terminated UTF-16 string.
+    bool text(std::u16string& out)
+    {
+        out.clear();
+        for (WORD c; word(c);) {
+            if (c == 0)
+                return true;
+            out.push_back(static_cast<char16_t>(c));
+        }
+        return false;
+    }
+
+    bool skip(std::size_t bytes)
+    {
+        if (bytes > m_left)
+            return false;
+        m_at += bytes;
+        m_left -= bytes;
+        return true;
+    }
+
+private:
+    const std::byte* m_at;
+    std::size_t m_left;
+};
+
+bool readItems(MenuTemplateReader& reader, HMENU into, int depth)
 {
     if (depth > 8)
         return false;
@@ -45,7 +89,7 @@ bool readItems(TemplateReader& reader, HMENU into, int depth)
                 return false;
             item.id = id;
         }
-        if (!reader.string(item.text))
+        if (!reader.text(item.text))
             return false;
         if (flags & MF_POPUP) {
             item.popup = newMenu(true);
@@ -81,11 +125,15 @@ MenuItem* itemOf(HMENU menu, UINT item, UINT flags)
     return nullptr;
 }
 
+// A menu's items changed: every bar is drawn again, and accessibility tools told that the menus of
+// their windows changed, since the platform's own readers read the items afresh each time.
 void redrawBarsShowing(HMENU menu)
 {
     for (HWND h : desktop().topLevels()) {
-        if (Window* w = desktop().find(h); w && w->menu)
+        if (Window* w = desktop().find(h); w && w->menu) {
             invalidateNonClient(*w);
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, h, OBJID_MENU, CHILDID_SELF);
+        }
     }
     if (desktop().tracker)
         desktop().tracker->menuChanged(menu);
@@ -125,7 +173,7 @@ HMENU LoadMenuIndirectW(const MENUTEMPLATEW* menuTemplate)
 {
     if (!menuTemplate)
         return nullptr;
-    user::TemplateReader reader(menuTemplate, user::templateLength(menuTemplate));
+    user::MenuTemplateReader reader(menuTemplate, user::templateLength(menuTemplate));
     WORD version = 0;
     WORD offset = 0;
     if (!reader.word(version) || !reader.word(offset) || version != 0 || !reader.skip(offset))
@@ -181,8 +229,10 @@ BOOL DestroyMenu(HMENU menu)
     // A window whose menu this is no longer has one.
     if (user::initialized()) {
         for (HWND h : desktop().topLevels()) {
-            if (user::Window* w = desktop().find(h); w && w->menu == menu)
+            if (user::Window* w = desktop().find(h); w && w->menu == menu) {
                 w->menu = nullptr;
+                NotifyWinEvent(EVENT_OBJECT_REORDER, h, OBJID_MENU, CHILDID_SELF);
+            }
         }
     }
     user::destroyMenuHandle(menu);
@@ -202,6 +252,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
     RECT oldClient = user::clientRectOf(*w);
     w->menu = menu;
     user::invalidateNonClient(*w);
+    NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_MENU, CHILDID_SELF);
     RECT newClient = user::clientRectOf(*w);
     if (oldClient.bottom != newClient.bottom) {
         user::invalidateWindow(*w, nullptr, true, true);
@@ -254,7 +305,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
     user::MenuItem* i = user::itemOf(menu, item, flags);
     if (!i)
         return static_cast<UINT>(-1);
-    UINT state = i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR);
+    UINT state = i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_HILITE);
     if (i->popup) {
         int count = GetMenuItemCount(i->popup);
         state |= MF_POPUP | (static_cast<UINT>(count) << 8);

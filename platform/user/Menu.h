@@ -25,6 +25,11 @@ Menu* findMenu(HMENU menu);
 bool isMenuHandle(HMENU menu);
 void destroyMenuHandle(HMENU menu);
 
+// Items' text as bars and popups measure and draw it, in the desktop's menu font.
+int menuTextWidth(HDC hdc, const std::u16string& text);
+HDC menuMeasuringContext();
+void drawMenuItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT format);
+
 // The menu bar of a top-level window: layout, drawing and hit-testing, in window coordinates.
 void layoutMenuBar(Window& w);
 void drawMenuBar(Window& w, HDC windowDc);
@@ -33,7 +38,6 @@ int menuBarItemAt(Window& w, POINT windowPoint); // -1 if none
 // The window class of open popup menus; its windows are top-level, owned, and never active.
 inline constexpr char16_t kMenuClassName[] = u"#32768";
 void registerMenuClass();
-bool isMenuWindow(const Window& w);
 
 // Runs the menu loop of a window's menu bar: from the keyboard (first title selected) or the mouse
 // (the title under the point opened).

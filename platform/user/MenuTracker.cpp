@@ -6,18 +6,19 @@
 #include "Desktop.h"
 #include "Input.h"
 #include "Menu.h"
-#include "Queue.h"
+#include "MessageLoop.h"
+#include "Messages.h"
 #include "WindowClass.h"
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <utility>
 
 namespace user {
 
 namespace {
 
-constexpr int kBarItemPadding = 9;
 constexpr int kPopupFrame = 3;
 constexpr int kPopupItemHeight = 22;
 constexpr int kPopupSeparatorHeight = 9;
@@ -25,128 +26,12 @@ constexpr int kPopupTextLeft = 28;
 constexpr int kPopupTextRight = 28;
 constexpr int kPopupMinWidth = 120;
 
-int textWidth(HDC hdc, const std::u16string& text)
-{
-    SIZE size {0, 0};
-    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-}
-
-HDC measuringContext()
-{
-    HDC hdc = CreateCompatibleDC(nullptr);
-    SelectObject(hdc, messageFont());
-    return hdc;
-}
-
 bool chooseable(const MenuItem& item)
 {
     return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
 }
 
-void drawItemText(HDC hdc, const MenuItem& item, RECT r, bool selected, UINT format)
-{
-    COLORREF color = GetSysColor(COLOR_MENUTEXT);
-    if (item.flags & (MF_GRAYED | MF_DISABLED))
-        color = GetSysColor(COLOR_GRAYTEXT);
-    else if (selected)
-        color = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    SetTextColor(hdc, color);
-    SetBkMode(hdc, TRANSPARENT);
-    DrawTextW(
-        hdc, item.text.c_str(), static_cast<int>(item.text.size()), &r, format | DT_SINGLELINE | DT_VCENTER);
-}
-
 } // namespace
-
-void layoutMenuBar(Window& w)
-{
-    Menu* menu = findMenu(w.menu);
-    if (!menu)
-        return;
-    HDC hdc = measuringContext();
-    int x = 0;
-    for (MenuItem& item : menu->items) {
-        int width = textWidth(hdc, item.text) + 2 * kBarItemPadding;
-        item.rect = {x, 0, x + width, menuBarHeight()};
-        x += width;
-    }
-    DeleteDC(hdc);
-}
-
-void drawMenuBar(Window& w, HDC hdc)
-{
-    Menu* menu = findMenu(w.menu);
-    if (!menu)
-        return;
-    layoutMenuBar(w);
-    RECT bar {0, 0, w.rect.right - w.rect.left, menuBarHeight()};
-    FillRect(hdc, &bar, GetSysColorBrush(COLOR_MENUBAR));
-    SelectObject(hdc, messageFont());
-    int selected = -1;
-    if (desktop().tracker)
-        selected = desktop().tracker->barSelection(w.handle);
-    for (std::size_t i = 0; i < menu->items.size(); ++i) {
-        const MenuItem& item = menu->items[i];
-        bool isSelected = static_cast<int>(i) == selected;
-        if (isSelected)
-            FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-        drawItemText(hdc, item, item.rect, isSelected, DT_CENTER);
-    }
-}
-
-int menuBarItemAt(Window& w, POINT p)
-{
-    Menu* menu = findMenu(w.menu);
-    if (!menu)
-        return -1;
-    layoutMenuBar(w);
-    for (std::size_t i = 0; i < menu->items.size(); ++i) {
-        if (gdi::contains(menu->items[i].rect, p))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-namespace {
-
-LRESULT menuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (desktop().tracker && hdc)
-            desktop().tracker->drawPopup(hwnd, hdc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1; // the popup's painting covers all of it
-    case WM_CLOSE:
-        return 0; // a menu goes when its loop ends, not when asked to close
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-}
-
-} // namespace
-
-void registerMenuClass()
-{
-    WindowClass cls;
-    cls.name = kMenuClassName;
-    // The platform saves what lies under a menu and puts it back when the menu goes.
-    cls.style = CS_SAVEBITS;
-    cls.proc = &menuWindowProc;
-    cls.system = true;
-    addClass(cls);
-}
-
-bool isMenuWindow(const Window& w)
-{
-    return w.windowClass && w.windowClass == findClass(kMenuClassName);
-}
 
 MenuTracker::MenuTracker(HWND owner, HMENU bar)
     : m_owner(owner)
@@ -156,11 +41,6 @@ MenuTracker::MenuTracker(HWND owner, HMENU bar)
 MenuTracker::~MenuTracker()
 {
     closePopup();
-}
-
-int MenuTracker::barSelection(HWND hwnd) const
-{
-    return hwnd == m_owner && m_bar ? m_barIndex : -1;
 }
 
 Window* MenuTracker::ownerTopLevel() const
@@ -185,6 +65,7 @@ void MenuTracker::setBarIndex(int index)
 // the item in lParam.
 void MenuTracker::notifySelection()
 {
+    markSelection();
     HMENU menu = m_popup && m_item >= 0 ? m_popup : m_bar;
     int position = m_popup && m_item >= 0 ? m_item : m_barIndex;
     Menu* m = findMenu(menu);
@@ -199,8 +80,31 @@ void MenuTracker::notifySelection()
     if (m_byMouse)
         flags |= MF_MOUSESELECT;
     WORD which = item.popup ? static_cast<WORD>(position) : static_cast<WORD>(item.id);
+    if (menu == m_bar)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_owner, OBJID_MENU, position + 1);
+    else
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_popupWindow, OBJID_CLIENT, position + 1);
     SendMessageW(
         m_owner, WM_MENUSELECT, MAKEWPARAM(which, static_cast<WORD>(flags)), reinterpret_cast<LPARAM>(menu));
+}
+
+void MenuTracker::markSelection()
+{
+    auto mark = [](std::pair<HMENU, int>& marked, HMENU menu, int index) {
+        if (marked == std::pair {menu, index})
+            return;
+        for (auto [m, i, on] :
+            {std::tuple {marked.first, marked.second, false}, std::tuple {menu, index, true}}) {
+            Menu* found = findMenu(m);
+            if (found && i >= 0 && static_cast<std::size_t>(i) < found->items.size()) {
+                UINT& flags = found->items[static_cast<std::size_t>(i)].flags;
+                flags = on ? (flags | MF_HILITE) : (flags & ~MF_HILITE);
+            }
+        }
+        marked = {menu, index};
+    };
+    mark(m_markedTitle, m_bar, m_barIndex);
+    mark(m_markedItem, m_popup, m_popup ? m_item : -1);
 }
 
 // Where a popup of that size goes: at the point, moved left or up where it would run off the screen,
@@ -239,11 +143,11 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     Window* top = ownerTopLevel();
     if (!menu || !top)
         return;
-    HDC hdc = measuringContext();
+    HDC hdc = menuMeasuringContext();
     int width = kPopupMinWidth;
     int height = 2 * kPopupFrame;
     for (const MenuItem& item : menu->items) {
-        width = std::max(width, textWidth(hdc, item.text) + kPopupTextLeft + kPopupTextRight);
+        width = std::max(width, menuTextWidth(hdc, item.text) + kPopupTextLeft + kPopupTextRight);
         height += (item.flags & MF_SEPARATOR) ? kPopupSeparatorHeight : kPopupItemHeight;
     }
     DeleteDC(hdc);
@@ -259,12 +163,15 @@ void MenuTracker::openPopup(HMENU popup, int barIndex, POINT at, int select)
     m_item = select >= 0 && static_cast<std::size_t>(select) < menu->items.size() ? select : -1;
     if (select == kSelectLast)
         m_item = static_cast<int>(menu->items.size()) - 1;
-    notifySelection();
     m_popupWindow = CreateWindowExW(WS_EX_TOPMOST, kMenuClassName, u"", WS_POPUP, m_popupRect.left,
         m_popupRect.top, width, height, top->handle, nullptr, nullptr, nullptr);
-    // Shown without activation: the owner stays active and keeps the focus.
-    if (m_popupWindow)
+    // Shown without activation: the owner stays active and keeps the focus. The item selected as it opens
+    // is told of once the popup is there, its window the one the selection is in.
+    if (m_popupWindow) {
         ShowWindow(m_popupWindow, SW_SHOWNA);
+        NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, m_popupWindow, OBJID_CLIENT, CHILDID_SELF);
+    }
+    notifySelection();
 }
 
 void MenuTracker::closePopup()
@@ -273,10 +180,13 @@ void MenuTracker::closePopup()
         return;
     m_popup = nullptr;
     m_item = -1;
+    markSelection();
     // Whatever lay under the popup shows again as it was: its windows do not paint because of it.
     HWND window = std::exchange(m_popupWindow, nullptr);
-    if (window)
+    if (window) {
+        NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPEND, window, OBJID_CLIENT, CHILDID_SELF);
         DestroyWindow(window);
+    }
 }
 
 void MenuTracker::openBarPopup(int index, int select)
@@ -324,14 +234,8 @@ void MenuTracker::drawPopup(HWND popupWindow, HDC hdc)
             FillRect(hdc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
         RECT text {
             item.rect.left + kPopupTextLeft - kPopupFrame, item.rect.top, item.rect.right, item.rect.bottom};
-        drawItemText(hdc, item, text, selected, DT_LEFT);
+        drawMenuItemText(hdc, item, text, selected, DT_LEFT);
     }
-}
-
-void MenuTracker::menuChanged(HMENU menu)
-{
-    if (menu == m_popup && m_popupWindow)
-        InvalidateRect(m_popupWindow, nullptr, FALSE);
 }
 
 void MenuTracker::selectItem(int index)
@@ -372,16 +276,18 @@ void MenuTracker::choose(int index)
     m_done = true;
 }
 
-void MenuTracker::chooseItem(HMENU menu, int index)
+void MenuTracker::pressTitle(int index)
 {
-    if (Menu* bar = findMenu(m_bar); bar && menu != m_popup) {
-        for (std::size_t i = 0; i < bar->items.size(); ++i) {
-            if (bar->items[i].popup == menu)
-                openBarPopup(static_cast<int>(i), -1);
-        }
-    }
-    if (menu == m_popup)
-        choose(index);
+    if (m_popup && index == m_barIndex)
+        m_done = true;
+    else
+        openBarPopup(index, -1);
+}
+
+void MenuTracker::releaseOnPopup(POINT client)
+{
+    if (m_popupWindow)
+        choose(popupItemAt({client.x + m_popupRect.left, client.y + m_popupRect.top}));
 }
 
 // A mouse event's point on the screen; none when it came to no window of this program.
@@ -519,10 +425,7 @@ void MenuTracker::handleMouse(const display::Event& e)
                 notePress(inPopup ? m_popupWindow : under->handle, e.button, e.time, *at);
         }
         if (title >= 0) {
-            if (m_popup && title == m_barIndex)
-                m_done = true;
-            else
-                openBarPopup(title, -1);
+            pressTitle(title);
         } else if (!inPopup) {
             m_done = true; // a click outside closes the menu and goes no further
         }
@@ -540,15 +443,24 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
 {
     struct Install {
         MenuTracker* previous;
+        InputFilter* previousFilter;
         explicit Install(MenuTracker* t)
             : previous(desktop().tracker)
+            , previousFilter(desktop().inputFilter)
         {
             desktop().tracker = t;
+            desktop().inputFilter = t;
         }
-        ~Install() { desktop().tracker = previous; }
+        ~Install()
+        {
+            desktop().tracker = previous;
+            desktop().inputFilter = previousFilter;
+        }
     } install(this);
 
     desktop().menuKeyPending = 0;
+    // On the window whose menu bar it is, or on the window itself for a popup of its own.
+    NotifyWinEvent(EVENT_SYSTEM_MENUSTART, m_owner, m_bar ? OBJID_MENU : OBJID_WINDOW, CHILDID_SELF);
     SendMessageW(m_owner, WM_ENTERMENULOOP, m_bar ? FALSE : TRUE, 0);
     SendMessageW(m_owner, WM_INITMENU, reinterpret_cast<WPARAM>(m_bar ? m_bar : popup), 0);
     // A bar's popup opened straight away was opened by a click on its title.
@@ -574,6 +486,8 @@ UINT MenuTracker::run(int openIndex, POINT popupAt, HMENU popup)
     }
     closePopup();
     setBarIndex(-1);
+    markSelection();
+    NotifyWinEvent(EVENT_SYSTEM_MENUEND, m_owner, m_bar ? OBJID_MENU : OBJID_WINDOW, CHILDID_SELF);
     if (desktop().find(m_owner)) {
         // The menu has closed.
         SendMessageW(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

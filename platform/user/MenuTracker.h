@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Desktop.h"
 #include "Display.h"
 #include "Window.h"
 
@@ -11,7 +12,7 @@ namespace user {
 // The menu loop: while it runs, every input event goes to the open menu. An open popup is a window of
 // its own (of the menu class), owned by the owner's top-level window, never active; points are
 // compared on the screen, whichever window an event came to.
-class MenuTracker {
+class MenuTracker final : public InputFilter {
 public:
     MenuTracker(HWND owner, HMENU bar);
     ~MenuTracker();
@@ -22,24 +23,29 @@ public:
     // in screen coordinates.
     UINT run(int openIndex, POINT popupAt, HMENU popup);
 
-    bool handleEvent(const display::Event& event);
-    int barSelection(HWND hwnd) const;
+    bool handleEvent(const display::Event& event) override;
+    // The title selected on the bar of hwnd, which the loop is for; -1 for another window's.
+    int barSelection(HWND hwnd) const { return hwnd == m_owner && m_bar ? m_barIndex : -1; }
     // Paints the open popup into its window's context.
     void drawPopup(HWND popupWindow, HDC hdc);
     // A menu's items changed: the open popup shows them anew if it is that menu.
-    void menuChanged(HMENU menu);
+    void menuChanged(HMENU menu)
+    {
+        if (menu == m_popup && m_popupWindow)
+            InvalidateRect(m_popupWindow, nullptr, FALSE);
+    }
 
-    // What a screen reader is told of the loop, and what it may ask of it.
     HWND owner() const { return m_owner; }
     // Null for a popup of its own (TrackPopupMenu), which is then the only menu of the loop.
     HMENU bar() const { return m_bar; }
     HWND popupWindow() const { return m_popupWindow; }
     HMENU openMenu() const { return m_popupWindow ? m_popup : nullptr; }
-    int selectedItem() const { return m_item; }
     RECT popupRect() const { return m_popupRect; }
-    void openTitle(int index) { openBarPopup(index, -1); }
-    // Chooses the item as a click on it does, opening its popup first if it is a title's other one.
-    void chooseItem(HMENU menu, int index);
+    // Mouse messages posted to the loop's windows, rather than input from the desktop, as a program or
+    // an accessibility tool clicks: a press on a title of the bar, a release on an item of the popup
+    // (its client coordinates).
+    void pressTitle(int index);
+    void releaseOnPopup(POINT client);
 
 private:
     static constexpr int kSelectLast = -2;
@@ -51,8 +57,11 @@ private:
     RECT placePopup(POINT atScreen, SIZE size) const;
     void closePopup();
     void selectItem(int index);
-    // Tells the owner, with WM_MENUSELECT, of the selection as it is now, if it moved.
+    // Tells the owner, with WM_MENUSELECT, and accessibility tools, with EVENT_OBJECT_FOCUS, of the
+    // selection as it is now, if it moved.
     void notifySelection();
+    // The selected title and item carry MF_HILITE, as GetMenuState reports them.
+    void markSelection();
     void moveItem(int step);
     void choose(int index);
     std::optional<POINT> screenPoint(const display::Event& event) const;
@@ -73,6 +82,8 @@ private:
     UINT m_chosen = 0;
     bool m_byMouse = false; // the event being handled is the mouse's
     std::pair<HMENU, int> m_notified {nullptr, -1}; // the selection the owner was last told of
+    std::pair<HMENU, int> m_markedTitle {nullptr, -1};
+    std::pair<HMENU, int> m_markedItem {nullptr, -1};
 };
 
 } // namespace user

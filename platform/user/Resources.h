@@ -9,16 +9,6 @@
 
 namespace user {
 
-struct ResourceEntry {
-    LPCWSTR type; // RT_MENU, RT_DIALOG, ...
-    int id;
-    int language;
-    std::span<const std::byte> data;
-};
-
-// Adds entries to the program's resource table; the program's resource module calls it at start-up.
-void registerResources(std::span<const ResourceEntry> entries);
-
 // The data of the resource of that type and id, or an empty span when there is none.
 std::span<const std::byte> findResource(LPCWSTR type, int id);
 

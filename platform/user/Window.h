@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Display.h"
+#include "GdiInternal.h"
 #include "User.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +30,8 @@ struct Window {
     RECT rect {0, 0, 0, 0}; // in the parent's client coordinates; screen coordinates for top-level
     bool minimized = false;
     bool destroying = false;
-    bool messageBox = false; // shown by MessageBoxW: an alert to the desktop's screen readers
+    bool messageOnly = false; // its parent is HWND_MESSAGE: it is never visible and never activated
+    std::vector<std::byte> extra; // the class's window extra bytes, read and written by Get/SetWindowLongPtr
 
     // Painting: the update region in client coordinates, whether it wants erasing, and whether the
     // non-client area needs drawing.

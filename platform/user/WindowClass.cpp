@@ -1,6 +1,7 @@
 #include "WindowClass.h"
 
 #include "Desktop.h"
+#include "Menu.h"
 
 #include <algorithm>
 #include <deque>
@@ -57,6 +58,11 @@ bool addClass(const WindowClass& cls)
     return true;
 }
 
+bool isMenuWindow(const Window& w)
+{
+    return w.windowClass && w.windowClass == findClass(kMenuClassName);
+}
+
 void clearClasses()
 {
     classes().clear();
@@ -66,17 +72,22 @@ void clearClasses()
 
 BOOL RegisterClassW(const WNDCLASSW* wc)
 {
-    // A class belongs to the module that registers it, which must be the program's.
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || !wc->hInstance
-        || wc->hInstance != GetModuleHandleW(nullptr))
+    // A class belongs to the module that registers it: the program's, or the window system's own, whose
+    // classes are the system's.
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || !wc->hInstance || wc->cbWndExtra < 0)
+        return FALSE;
+    bool system = wc->hInstance == GetModuleHandleW(u"user32.dll");
+    if (!system && wc->hInstance != GetModuleHandleW(nullptr))
         return FALSE;
     user::WindowClass cls;
     cls.name = wc->lpszClassName;
     cls.style = wc->style;
     cls.proc = wc->lpfnWndProc;
-    cls.instance = wc->hInstance;
+    cls.instance = system ? nullptr : wc->hInstance;
     cls.cursor = wc->hCursor;
     cls.background = wc->hbrBackground;
+    cls.windowExtra = wc->cbWndExtra;
+    cls.system = system;
     return user::addClass(cls) ? TRUE : FALSE;
 }
 
@@ -93,6 +104,7 @@ BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* out)
     out->hInstance = cls->instance;
     out->hCursor = cls->cursor;
     out->hbrBackground = cls->background;
+    out->cbWndExtra = cls->windowExtra;
     out->lpszClassName = cls->name.c_str();
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Focus.h"
 #include "Menu.h"
+#include "Messages.h"
 #include "WindowClass.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ void destroyPhaseOne(HWND h)
     Window* w = desktop().find(h);
     if (!w)
         return;
+    NotifyWinEvent(EVENT_OBJECT_DESTROY, h, OBJID_WINDOW, CHILDID_SELF);
     SendMessageW(h, WM_DESTROY, 0, 0);
     w = desktop().find(h);
     if (!w)
@@ -112,6 +114,9 @@ void destroyPhaseTwo(HWND h)
         desktop().lastClick = {};
     if (desktop().lastMouseWindow == h)
         desktop().lastMouseWindow = nullptr;
+    // What was posted to it and not yet taken goes with it.
+    std::erase_if(desktop().queue, [h](const QueuedMessage& q) { return q.msg.hwnd == h; });
+    windowDestroyed(h);
     desktop().release(h);
 }
 
@@ -122,6 +127,7 @@ void minimize(Window& w)
     HWND h = w.handle;
     w.minimized = true;
     w.style |= WS_VISIBLE;
+    NotifyWinEvent(EVENT_SYSTEM_MINIMIZESTART, h, OBJID_WINDOW, CHILDID_SELF);
     sendSizeAndMove(w);
     if (desktop().find(h) && desktop().active == h)
         activateNext(h);
@@ -135,6 +141,7 @@ void restore(Window& w)
     HWND h = w.handle;
     w.minimized = false;
     w.style |= WS_VISIBLE;
+    NotifyWinEvent(EVENT_SYSTEM_MINIMIZEEND, h, OBJID_WINDOW, CHILDID_SELF);
     if (w.surface)
         w.dirty.add(RECT {0, 0, w.surface->width(), w.surface->height()});
     invalidateNonClient(w);
@@ -214,8 +221,10 @@ void resizeTopLevel(Window& w, int width, int height)
         for (const RECT& r : exposed.rects())
             invalidateWindow(w, &r, true, true);
     }
-    if (widthChanged || heightChanged)
+    if (widthChanged || heightChanged) {
+        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w.handle, OBJID_WINDOW, CHILDID_SELF);
         sendSizeAndMove(w);
+    }
 }
 
 } // namespace user
@@ -232,16 +241,20 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const user::WindowClass* cls = user::findClass(className, instance);
     if (!cls)
         return nullptr;
-    Window* parentWindow = parent ? desktop().find(parent) : nullptr;
-    if (parent && !parentWindow)
+    // A message-only window has no parent window, is never shown and takes only messages.
+    bool messageOnly = parent == HWND_MESSAGE;
+    Window* parentWindow = parent && !messageOnly ? desktop().find(parent) : nullptr;
+    if (parent && !messageOnly && !parentWindow)
         return nullptr;
     if ((style & WS_CHILD) && !parentWindow)
         return nullptr;
 
     Window& w = desktop().create();
     HWND h = w.handle;
+    user::windowCreated(h);
     w.windowClass = cls;
     w.proc = cls->proc;
+    w.extra.resize(static_cast<std::size_t>(cls->windowExtra));
     w.text = windowName ? windowName : u"";
     w.exStyle = exStyle;
     bool visible = (style & WS_VISIBLE) != 0;
@@ -249,7 +262,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!(style & (WS_CHILD | WS_POPUP)))
         w.style |= WS_CLIPSIBLINGS | WS_CAPTION; // overlapped windows always have a caption
 
-    if (w.isChild()) {
+    if (messageOnly) {
+        w.style &= ~(WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS);
+        w.messageOnly = true;
+        desktop().messageOnly().push_back(h);
+    } else if (w.isChild()) {
         w.parent = parent;
         w.id = reinterpret_cast<LONG_PTR>(menuOrId);
         w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
@@ -291,7 +308,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w.rect = {p.x, p.y, p.x + size.right, p.y + size.bottom};
         }
         w.surface = std::make_unique<gdi::Surface>(size.right, size.bottom, 0xFFFFFF);
-        desktop().topLevelOrder().insert(desktop().topLevelOrder().begin(), h);
+        desktop().addTopLevel(h);
     }
     user::invalidateNonClient(w);
 
@@ -326,6 +343,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     user::sendSizeAndMove(*created);
     if (!desktop().find(h))
         return nullptr;
+    NotifyWinEvent(EVENT_OBJECT_CREATE, h, OBJID_WINDOW, CHILDID_SELF);
     if (visible)
         ShowWindow(h, SW_SHOW);
     return desktop().find(h) ? h : nullptr;
@@ -355,6 +373,8 @@ BOOL DestroyWindow(HWND hwnd)
         return TRUE;
     bool wasVisible = w->visibleFlag();
     w->style &= ~WS_VISIBLE;
+    if (wasVisible)
+        NotifyWinEvent(EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
     if (w->isChild() && wasVisible) {
         if (Window* parent = desktop().find(w->parent)) {
             RECT r = w->rect;
@@ -424,9 +444,10 @@ BOOL ShowWindow(HWND hwnd, int command)
         return wasVisible;
     if (show) {
         w->style |= WS_VISIBLE;
+        NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::invalidateNonClient(*w);
         user::invalidateWindow(*w, nullptr, true, true);
-        if (!w->isChild()) {
+        if (!w->isChild() && !w->messageOnly) {
             user::showTopLevelNative(*w, true);
             bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
             if (activate && w->enabledFlag())
@@ -436,6 +457,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         }
     } else {
         w->style &= ~WS_VISIBLE;
+        NotifyWinEvent(EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
         if (w->isChild()) {
             if (Window* parent = desktop().find(w->parent)) {
                 RECT r = w->rect;
@@ -485,6 +507,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         if (desktop().capture && user::isDescendant(hwnd, desktop().capture))
             ReleaseCapture();
     }
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
     // The window redraws what its state changes itself (the controls do); its client area stays valid.
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     if (Window* again = desktop().find(hwnd))
@@ -503,7 +526,51 @@ HWND GetParent(HWND hwnd)
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
     if (!w)
         return nullptr;
-    return w->isChild() ? w->parent : w->owner;
+    // A child's parent, or a popup's owner; an overlapped window has none, whatever owns it.
+    if (w->isChild())
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
+}
+
+HWND GetAncestor(HWND hwnd, UINT relation)
+{
+    Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
+    if (!w)
+        return nullptr;
+    switch (relation) {
+    case GA_PARENT:
+        return w->parent; // the desktop's own window is none here
+    case GA_ROOT:
+        return desktop().topLevelOf(*w)->handle;
+    case GA_ROOTOWNER: {
+        // Up the chain GetParent walks: parents, and the owners of popups.
+        HWND root = hwnd;
+        while (HWND up = GetParent(root))
+            root = up;
+        return root;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
+    return w && w->isChild() && user::isDescendant(parent, w->parent) ? TRUE : FALSE;
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM param)
+{
+    if (!user::initialized() || !callback)
+        return FALSE;
+    // The list as it is now: the callback may create or destroy windows.
+    std::vector<HWND> tops = desktop().topLevels();
+    for (HWND h : tops) {
+        if (desktop().find(h) && !callback(h, param))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 HWND GetWindow(HWND hwnd, UINT relation)
@@ -621,13 +688,20 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (!w->isChild()) {
         desktop().display().setPosition(w->native, {x, y});
         desktop().display().setSize(w->native, {std::max(width, 0), std::max(height, 0)});
+        RECT old = w->rect;
         w->rect = {x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
+        // One change, one event: a new size raises it as the window is sized.
+        bool sized
+            = old.right - old.left != std::max(width, 0) || old.bottom - old.top != std::max(height, 0);
+        if (!sized && (old.left != x || old.top != y))
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
         user::resizeTopLevel(*w, width, height);
         return TRUE;
     }
     Window* parent = desktop().find(w->parent);
     RECT old = w->rect;
     w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
     if (repaint && parent && w->visibleFlag()) {
         user::invalidateWindow(*parent, &old, true, true);
         user::invalidateNonClient(*w);
@@ -673,11 +747,33 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
     return TRUE;
 }
 
+namespace user {
+
+namespace {
+
+// The window extra bytes a value at that offset would take, or none when they are not all the window's.
+std::byte* extraAt(Window& w, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > w.extra.size())
+        return nullptr;
+    return w.extra.data() + index;
+}
+
+} // namespace
+
+} // namespace user
+
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
 {
     Window* w = user::initialized() ? desktop().find(hwnd) : nullptr;
     if (!w)
         return 0;
+    if (index >= 0) {
+        LONG_PTR value = 0;
+        if (const std::byte* at = user::extraAt(*w, index))
+            std::memcpy(&value, at, sizeof value);
+        return value;
+    }
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->proc);
@@ -700,6 +796,12 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
     if (!w)
         return 0;
     LONG_PTR old = GetWindowLongPtrW(hwnd, index);
+    if (index >= 0) {
+        std::byte* at = user::extraAt(*w, index);
+        if (at)
+            std::memcpy(at, &value, sizeof value);
+        return at ? old : 0;
+    }
     switch (index) {
     case GWLP_WNDPROC:
         if (value)
@@ -733,27 +835,4 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size)
     std::copy_n(name.begin(), n, buffer);
     buffer[n] = 0;
     return n;
-}
-
-int GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN:
-        return user::initialized() ? desktop().display().workArea().width : 0;
-    case SM_CYSCREEN:
-        return user::initialized() ? desktop().display().workArea().height : 0;
-    case SM_CYMENU:
-        return user::menuBarHeight();
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-        return 2;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    default:
-        return 0;
-    }
 }

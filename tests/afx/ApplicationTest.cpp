@@ -2,8 +2,8 @@
 // what ExitInstance returns.
 
 #include "Afx.h"
-#include "Desktop.h"
 #include "MemoryDisplay.h"
+#include "WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { user::initialize(m_display); }
+    void SetUp() override { test::startWindowSystem(m_display); }
     void TearDown() override { user::shutdown(); }
     display::MemoryDisplay m_display;
 };

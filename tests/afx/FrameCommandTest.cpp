@@ -2,11 +2,12 @@
 // items without handlers grayed, and menus chosen by keyboard and mouse.
 
 #include "Afx.h"
-#include "Desktop.h"
-#include "EditControl.h"
 #include "MemoryDisplay.h"
 #include "MenuGeometry.h"
 #include "PlayerInput.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        user::initialize(m_display);
+        test::startWindowSystem(m_display);
         m_frame = std::make_unique<TestFrame>();
         HMENU popup = CreatePopupMenu();
         AppendMenuW(popup, MF_STRING, ID_ON, u"On");
@@ -91,7 +92,7 @@ TEST_F(FrameTest, CommandsThatTheirRuleDisablesAreDropped)
 TEST_F(FrameTest, OpeningAPopupRunsTheRulesAndGraysItemsWithoutHandlers)
 {
     // Whichever way the popup opens, its items are updated; closing it chooses nothing.
-    display::Point window = m_display.position(user::desktop().find(m_frame->m_hWnd)->native);
+    display::Point window = m_display.position(test::nativeWindowOf(m_frame->m_hWnd));
     display::Point outside {window.x + 250, window.y + 150};
     for (const test::menu::Way& way : test::menu::kWays) {
         SCOPED_TRACE(way.name);
@@ -102,7 +103,7 @@ TEST_F(FrameTest, OpeningAPopupRunsTheRulesAndGraysItemsWithoutHandlers)
         std::vector<UINT> seen;
         bool open = false;
         test::menu::lookIntoFirstPopup(m_display, window, outside, way, [&] {
-            open = user::desktop().tracker != nullptr;
+            open = test::menuLoopRunning();
             for (int i = 0; i < 3; ++i)
                 seen.push_back(itemState(i) & MF_GRAYED);
         });
@@ -111,7 +112,7 @@ TEST_F(FrameTest, OpeningAPopupRunsTheRulesAndGraysItemsWithoutHandlers)
         EXPECT_EQ(seen[0], 0u);
         EXPECT_EQ(seen[1], MF_GRAYED);
         EXPECT_EQ(seen[2], MF_GRAYED) << "an item with no handler at all is grayed";
-        EXPECT_EQ(user::desktop().tracker, nullptr) << "the menu is closed";
+        EXPECT_FALSE(test::menuLoopRunning()) << "the menu is closed";
         EXPECT_EQ(m_frame->m_onRuns, 0) << "nothing was chosen";
         EXPECT_EQ(GetFocus(), m_frame->m_hWnd);
     }
@@ -134,7 +135,7 @@ TEST_F(FrameTest, KeyboardChoosesEnabledItemsOnly)
 TEST_F(FrameTest, MouseOpensThePopupAndAGrayedItemCannotBeClicked)
 {
     // The bar's first title starts at the window's left edge; the popup window opens under it.
-    display::Point window = m_display.position(user::desktop().find(m_frame->m_hWnd)->native);
+    display::Point window = m_display.position(test::nativeWindowOf(m_frame->m_hWnd));
     test::menu::chooseItem(m_display, window, 1); // "Off": grayed, the menu stays open
     test::menu::click(m_display, test::menu::itemOnScreen(window, 0));
     user::pumpMessages();

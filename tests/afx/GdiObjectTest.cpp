@@ -2,7 +2,7 @@
 // already holds one leaks nothing, and a delete the drawing services refuse leaves the handle held.
 
 #include "Afx.h"
-#include "Resources.h"
+#include "GdiInternal.h"
 
 #include <array>
 #include <gtest/gtest.h>

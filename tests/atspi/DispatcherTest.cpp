@@ -5,11 +5,10 @@
 #include "Dispatcher.h"
 
 #include "Accessibility.h"
-#include "AccessibleIds.h"
-#include "Desktop.h"
-#include "EditControl.h"
 #include "Events.h"
 #include "GameFixture.h"
+#include "Utf8.h"
+#include "WindowQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -52,21 +51,20 @@ std::string signatureOf(const std::vector<Argument>& args)
     return sig;
 }
 
-class DispatcherTest : public GameTest, public user::AccessibilityListener {
+class DispatcherTest : public GameTest, public a11y::AccessibilityListener {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        user::setAccessibilityListener(this);
+        a11y::setAccessibilityListener(this);
         m_dispatcher.setBusName(":1.7");
     }
     void TearDown() override
     {
-        user::setAccessibilityListener(nullptr);
+        a11y::setAccessibilityListener(nullptr);
         GameTest::TearDown();
     }
-    void accessibleEvents(std::span<const user::AccessibleEvent>) override { }
-    void woken() override { }
+    void accessibleEvents(std::span<const a11y::AccessibleEvent>) override { }
 
     Reply call(const std::string& path, const std::string& interface, const std::string& member,
         std::vector<Argument> args = {})
@@ -75,9 +73,9 @@ protected:
     }
 
     // The path of the first object with that role and name.
-    std::string pathOf(user::AccessibleRole role, std::u16string_view name)
+    std::string pathOf(a11y::AccessibleRole role, std::u16string_view name)
     {
-        for (const auto& [id, node] : user::accessibleTree().nodes()) {
+        for (const auto& [id, node] : a11y::accessibleTree().nodes()) {
             if (node.role == role && node.name == name)
                 return atspi::pathOf(id);
         }
@@ -99,9 +97,9 @@ TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
 {
     chooseMenu(0, 0); // the setup panel, with its key boxes
     std::string root = atspi::kRootPath;
-    std::string frame = pathOf(user::AccessibleRole::Frame, u"Brantor");
-    std::string button = pathOf(user::AccessibleRole::PushButton, u"Влево");
-    std::string box = atspi::pathOf(user::accessibleIdOfWindow(control(IDC_UP_KEY)));
+    std::string frame = pathOf(a11y::AccessibleRole::Frame, u"Brantor");
+    std::string button = pathOf(a11y::AccessibleRole::PushButton, u"Влево");
+    std::string box = atspi::pathOf(a11y::accessibleIdOf(control(IDC_UP_KEY)));
     struct Case {
         std::string path;
         const char* interface;
@@ -151,26 +149,41 @@ TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
     EXPECT_EQ(text.values[0].text, "W");
     Reply role = call(button, kAccessible, "GetRole");
     EXPECT_EQ(role.values[0].number, 43); // push button
+    // The up key box is labelled by Вверх, and Вверх is the label for it: one relation each way.
+    std::string up = pathOf(a11y::AccessibleRole::PushButton, u"Вверх");
+    auto relations = [&](const std::string& path) {
+        std::vector<std::pair<std::int64_t, std::string>> out;
+        Reply r = call(path, kAccessible, "GetRelationSet");
+        for (const atspi::Value& relation : r.values.at(0).items)
+            for (const atspi::Value& target : relation.items.at(1).items)
+                out.emplace_back(relation.items.at(0).number, target.items.at(1).text);
+        return out;
+    };
+    constexpr int kLabelFor = 1;
+    constexpr int kLabelledBy = 2;
+    EXPECT_EQ(relations(box), (std::vector<std::pair<std::int64_t, std::string>> {{kLabelledBy, up}}));
+    EXPECT_EQ(relations(up), (std::vector<std::pair<std::int64_t, std::string>> {{kLabelFor, box}}));
+    EXPECT_TRUE(relations(frame).empty());
 }
 
 TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChangeNothing)
 {
     chooseMenu(0, 0);
-    std::string frame = pathOf(user::AccessibleRole::Frame, u"Brantor");
-    std::string button = pathOf(user::AccessibleRole::PushButton, u"Влево");
-    std::string start = pathOf(user::AccessibleRole::PushButton, u"Начать игру");
+    std::string frame = pathOf(a11y::AccessibleRole::Frame, u"Brantor");
+    std::string button = pathOf(a11y::AccessibleRole::PushButton, u"Влево");
+    std::string start = pathOf(a11y::AccessibleRole::PushButton, u"Начать игру");
     std::string box;
-    for (const auto& [id, node] : user::accessibleTree().nodes()) {
-        if (node.role == user::AccessibleRole::Entry)
+    for (const auto& [id, node] : a11y::accessibleTree().nodes()) {
+        if (node.role == a11y::AccessibleRole::Entry)
             box = atspi::pathOf(id);
     }
-    std::string grayed = pathOf(user::AccessibleRole::MenuItem, u"Закончить игру");
+    std::string grayed = pathOf(a11y::AccessibleRole::MenuItem, u"Закончить игру");
     // A window that went: a path that named an object and names none now.
     HWND gone = CreateWindowExW(
         0, u"BUTTON", u"x", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, mainWnd()->m_hWnd, nullptr, nullptr, nullptr);
     user::pumpMessages();
     std::string gonePath = atspi::pathOf(
-        user::accessibleTree().find(user::accessibleTree().application().children[0])->children.back());
+        a11y::accessibleTree().find(a11y::accessibleTree().application().children[0])->children.back());
     DestroyWindow(gone);
     user::pumpMessages();
     std::string huge(64 * 1024 * 1024, 'x');
@@ -278,17 +291,18 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
     EXPECT_EQ(mainWnd()->m_gameRunning, 0);
     EXPECT_EQ(textOfControl(IDC_UP_KEY), u"W");
     EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A")));
-    EXPECT_EQ(user::accessibleTree().application().children.size(), 1u);
-    EXPECT_EQ(user::clipboardText(), u"");
+    EXPECT_EQ(a11y::accessibleTree().application().children.size(), 1u);
+    EXPECT_EQ(test::clipboardText(), u"");
 }
 
-// Edits of an entry from the bus, with offsets in characters, carried out once the program runs as
-// the box makes them: what the player sees in the box after each, its selection, and the clipboard.
-TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
+// Edits of an entry from the bus, with offsets in characters, carried out as the box makes them before
+// the answer goes: what the player sees in the box after each, its selection, the clipboard, and what a
+// read right after the answer gives.
+TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemBeforeTheAnswer)
 {
     chooseMenu(0, 0);
     HWND box = control(IDC_LEFT_KEY);
-    std::string path = atspi::pathOf(user::accessibleIdOfWindow(box));
+    std::string path = atspi::pathOf(a11y::accessibleIdOf(box));
     const std::u16string emoji = u"a\U0001F600b"; // three characters, four UTF-16 units
     struct Case {
         const char* what;
@@ -337,39 +351,41 @@ TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemOnceTheProgramRuns)
     for (const Case& c : cases) {
         SetWindowTextW(box, c.text.c_str());
         SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(c.selection.first), c.selection.second);
-        user::setClipboardText(c.clipboard);
+        test::setClipboardText(GetAncestor(box, GA_ROOT), c.clipboard);
         user::pumpMessages();
         Reply r = call(path, c.interface, c.member, c.args);
         ASSERT_EQ(r.error, "") << c.what << ": " << r.message;
         if (!r.values.empty()) {
             EXPECT_EQ(r.values[0].number != 0, c.answer) << c.what;
         }
-        // Nothing is done inside the call.
-        EXPECT_EQ(test::textOf(box), c.text) << c.what;
-        EXPECT_EQ(user::clipboardText(), c.clipboard) << c.what;
+        EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
+        Reply read = call(path, kText, "GetText", {i(0), i(-1)});
+        ASSERT_EQ(read.values.size(), 1u) << c.what;
+        EXPECT_EQ(display::fromUtf8(read.values[0].text), c.textAfter)
+            << c.what << ": the read after the answer";
         user::pumpMessages();
         EXPECT_EQ(test::textOf(box), c.textAfter) << c.what;
         DWORD start = 0;
         DWORD end = 0;
         SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(std::pair(static_cast<int>(start), static_cast<int>(end)), c.selectionAfter) << c.what;
-        EXPECT_EQ(user::clipboardText(), c.clipboardAfter) << c.what;
+        EXPECT_EQ(test::clipboardText(), c.clipboardAfter) << c.what;
     }
 }
 
 TEST_F(DispatcherTest, EventsGoOutOnlyWhereAClientListensForThem)
 {
     atspi::EventFilter filter;
-    user::AccessibleEvent focus;
-    focus.kind = user::AccessibleEvent::Kind::StateChanged;
-    focus.node = user::kAccessibleApplication;
-    focus.state = user::AccessibleState::Focused;
+    a11y::AccessibleEvent focus;
+    focus.kind = a11y::AccessibleEvent::Kind::StateChanged;
+    focus.node = a11y::kAccessibleApplication;
+    focus.state = a11y::AccessibleState::Focused;
     focus.on = true;
-    user::AccessibleEvent added;
-    added.kind = user::AccessibleEvent::Kind::ChildAdded;
-    added.node = user::kAccessibleApplication;
+    a11y::AccessibleEvent added;
+    added.kind = a11y::AccessibleEvent::Kind::ChildAdded;
+    added.node = a11y::kAccessibleApplication;
     added.child = 77;
-    std::vector<user::AccessibleEvent> events {focus, added};
+    std::vector<a11y::AccessibleEvent> events {focus, added};
     EXPECT_TRUE(atspi::signalsFor(events, m_dispatcher, filter).empty());
     filter.add(":1.3", "Object:StateChanged:focused"); // as the registry passes it on
     std::vector<atspi::Signal> out = atspi::signalsFor(events, m_dispatcher, filter);

@@ -3,7 +3,7 @@
 // What the player sees of the game in a screenshot of its window's content (menu bar, 2-pixel client
 // edge, client area), and where its menus are.
 
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "Image.h"
 #include "MenuGeometry.h"
 

@@ -4,10 +4,11 @@
 
 #include "Accessibility.h"
 
-#include "AccessibleIds.h"
-#include "EditControl.h"
 #include "GameFixture.h"
+#include "GdiInternal.h"
 #include "Utf8.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,16 +17,16 @@
 
 namespace {
 
-using user::AccessibleEvent;
-using user::AccessibleId;
-using user::AccessibleNode;
-using user::AccessibleRole;
-using user::AccessibleState;
+using a11y::AccessibleEvent;
+using a11y::AccessibleId;
+using a11y::AccessibleNode;
+using a11y::AccessibleRole;
+using a11y::AccessibleState;
 using Kind = AccessibleEvent::Kind;
 
 // A client that keeps what it was told, as Orca does: it reads an object once, when it first hears of
 // it, and from then on changes it only by the events.
-class CachingClient : public user::AccessibilityListener {
+class CachingClient : public a11y::AccessibilityListener {
 public:
     std::map<AccessibleId, AccessibleNode> cache;
     AccessibleId focused = 0;
@@ -33,13 +34,13 @@ public:
 
     void readAll()
     {
-        cache = user::accessibleTree().nodes();
-        focused = user::accessibleTree().focused();
+        cache = a11y::accessibleTree().nodes();
+        focused = a11y::accessibleTree().focused();
     }
 
     void accessibleEvents(std::span<const AccessibleEvent> batch) override
     {
-        const user::AccessibleTree& tree = user::accessibleTree();
+        const a11y::AccessibleTree& tree = a11y::accessibleTree();
         for (const AccessibleEvent& e : batch) {
             events.push_back(e);
             switch (e.kind) {
@@ -60,6 +61,9 @@ public:
             case Kind::StateChanged:
                 if (cache.contains(e.node))
                     cache[e.node].states.set(e.state, e.on);
+                // The focus left for no object at all (its window was disabled).
+                if (e.state == AccessibleState::Focused && !e.on && e.node == focused)
+                    focused = 0;
                 break;
             case Kind::NameChanged:
                 if (cache.contains(e.node) && tree.find(e.node))
@@ -85,12 +89,11 @@ public:
             }
         }
     }
-    void woken() override { }
 
     // What the cache holds that a fresh read says otherwise; empty when it is right.
     std::string staleness() const
     {
-        const user::AccessibleTree& tree = user::accessibleTree();
+        const a11y::AccessibleTree& tree = a11y::accessibleTree();
         std::string out;
         auto name = [](const AccessibleNode& n) {
             return display::toUtf8(n.name) + " (" + std::to_string(n.id) + ")";
@@ -119,7 +122,7 @@ public:
     }
 
 private:
-    void readSubtree(const user::AccessibleTree& tree, AccessibleId id)
+    void readSubtree(const a11y::AccessibleTree& tree, AccessibleId id)
     {
         const AccessibleNode* n = tree.find(id);
         if (!n)
@@ -147,20 +150,20 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        user::setAccessibilityListener(&m_client);
+        a11y::setAccessibilityListener(&m_client);
         m_client.readAll();
     }
     void TearDown() override
     {
-        user::setAccessibilityListener(nullptr);
+        a11y::setAccessibilityListener(nullptr);
         GameTest::TearDown();
     }
 
-    const user::AccessibleTree& tree() { return user::accessibleTree(); }
+    const a11y::AccessibleTree& tree() { return a11y::accessibleTree(); }
 
     // The first object under from (depth first) with that role and name; 0 for none.
     AccessibleId find(
-        AccessibleRole role, std::u16string_view name, AccessibleId from = user::kAccessibleApplication)
+        AccessibleRole role, std::u16string_view name, AccessibleId from = a11y::kAccessibleApplication)
     {
         const AccessibleNode* n = tree().find(from);
         if (!n)
@@ -211,7 +214,7 @@ protected:
     }
     void click(AccessibleId id)
     {
-        act([&] { return user::doAccessibleAction(id, 0); });
+        act([&] { return a11y::doAccessibleAction(id, 0); });
     }
     // Runs steps one by one each time the program waits in a modal loop: a box's buttons are pressed
     // from there, as a screen reader does while the box is up.
@@ -290,9 +293,7 @@ TEST_F(AccessibilityTest, AMenuOpenedWithThePointerShowsItsItemsAndFocusesTheSel
 {
     AccessibleId file = find(AccessibleRole::Menu, u"Файл");
     AccessibleId newGame = find(AccessibleRole::MenuItem, u"Новая игра");
-    user::Window* w = mainWindow();
-    user::layoutMenuBar(*w);
-    RECT title = user::findMenu(w->menu)->items.at(0).rect;
+    RECT title = test::menuTitleRect(mainHandle(), 0);
     std::vector<bool> showing;
     std::vector<AccessibleId> focus;
     m_display.setStarvationHandler([&] {
@@ -329,7 +330,7 @@ TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClie
 {
     click(find(AccessibleRole::MenuItem, u"Новая игра"));
     AccessibleId frame = find(AccessibleRole::Frame, u"Brantor");
-    AccessibleId box = user::accessibleIdOfWindow(control(IDC_LEFT_KEY));
+    AccessibleId box = a11y::accessibleIdOf(control(IDC_LEFT_KEY));
     AccessibleId popup = 0;
     std::vector<AccessibleId> items;
     whileWaiting({
@@ -340,7 +341,7 @@ TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClie
             popup = top[1];
             EXPECT_EQ(node(popup).role, AccessibleRole::PopupMenu);
             EXPECT_TRUE(has(popup, AccessibleState::Showing));
-            EXPECT_TRUE(sawEvent(Kind::ChildAdded, user::kAccessibleApplication));
+            EXPECT_TRUE(sawEvent(Kind::ChildAdded, a11y::kAccessibleApplication));
             // "A" with the caret before it, nothing selected, nothing to paste.
             struct Item {
                 std::u16string name;
@@ -372,12 +373,12 @@ TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClie
             EXPECT_TRUE(has(selected, AccessibleState::Selected));
             EXPECT_TRUE(sawEvent(Kind::Focus, selected));
             // A grayed item refuses; the sensitive one is chosen.
-            EXPECT_FALSE(user::doAccessibleAction(items[2], 0));
-            EXPECT_TRUE(user::doAccessibleAction(items[7], 0));
+            EXPECT_FALSE(a11y::doAccessibleAction(items[2], 0));
+            EXPECT_TRUE(a11y::doAccessibleAction(items[7], 0));
         },
     });
     POINT p = centreOf(IDC_LEFT_KEY);
-    POINT origin = user::clientOriginOnSurface(*mainWindow());
+    POINT origin = test::clientOriginOnSurface(mainHandle());
     display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
     m_display.pointerDown(at, display::MouseButton::Right);
     m_display.pointerUp(at, display::MouseButton::Right);
@@ -399,7 +400,7 @@ TEST_F(AccessibilityTest, AWholeGamePlayedThroughTheActionsAlone)
     AccessibleId newGame = find(AccessibleRole::MenuItem, u"Новая игра");
     AccessibleId endGame = find(AccessibleRole::MenuItem, u"Закончить игру");
     // Posted: nothing happens inside the request.
-    ASSERT_TRUE(user::doAccessibleAction(newGame, 0));
+    ASSERT_TRUE(a11y::doAccessibleAction(newGame, 0));
     EXPECT_EQ(mainWnd()->m_leftKeyEdit, nullptr);
     user::pumpMessages();
     EXPECT_EQ(m_client.staleness(), "");
@@ -430,14 +431,28 @@ TEST_F(AccessibilityTest, AWholeGamePlayedThroughTheActionsAlone)
     }
     // Made left, down, right, up: A, S, D, W.
     EXPECT_EQ(keys, (std::vector<std::u16string> {u"A", u"S", u"D", u"W"}));
+    // Each box is labelled by its direction's button, made just before it, so that it reads as the
+    // direction and its key.
+    const std::u16string directions[] = {u"Влево", u"Вниз", u"Вправо", u"Вверх"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        AccessibleId button = find(AccessibleRole::PushButton, directions[i]);
+        EXPECT_EQ(node(boxes[i]).labelledBy, button) << display::toUtf8(directions[i]);
+        EXPECT_EQ(node(button).labelFor, std::vector<AccessibleId> {boxes[i]})
+            << display::toUtf8(directions[i]);
+    }
+    EXPECT_TRUE(node(find(AccessibleRole::PushButton, u"Начать игру")).labelFor.empty());
 
     // A grayed item refuses; so does one whose command would not run.
-    EXPECT_FALSE(user::doAccessibleAction(endGame, 0));
-    EXPECT_FALSE(user::doAccessibleAction(newGame, 0));
+    EXPECT_FALSE(a11y::doAccessibleAction(endGame, 0));
+    EXPECT_FALSE(a11y::doAccessibleAction(newGame, 0));
 
-    // J for left, as a client sets the box's text and presses the direction's button.
-    act([&] { return user::setAccessibleText(boxes[0], u"J"); });
+    // J for left, as a client sets the box's text and presses the direction's button. The edit is made
+    // before the answer, and the tree knows it then.
+    ASSERT_TRUE(a11y::setAccessibleText(boxes[0], u"J"));
     EXPECT_EQ(node(boxes[0]).text, u"J");
+    EXPECT_EQ(mainWnd()->m_leftKeyEdit->GetWindowTextLength(), 1);
+    user::pumpMessages();
+    EXPECT_EQ(m_client.staleness(), "");
     EXPECT_TRUE(sawEvent(Kind::TextRemoved, boxes[0]));
     EXPECT_TRUE(sawEvent(Kind::TextInserted, boxes[0]));
     click(find(AccessibleRole::PushButton, u"Влево"));
@@ -457,8 +472,8 @@ TEST_F(AccessibilityTest, AWholeGamePlayedThroughTheActionsAlone)
         EXPECT_TRUE(sawEvent(Kind::StateChanged, c, AccessibleState::Showing, false));
     }
     // A hidden control takes nothing any more.
-    EXPECT_FALSE(user::doAccessibleAction(start, 0));
-    EXPECT_FALSE(user::setAccessibleText(boxes[0], u"K"));
+    EXPECT_FALSE(a11y::doAccessibleAction(start, 0));
+    EXPECT_FALSE(a11y::setAccessibleText(boxes[0], u"K"));
 
     CPoint before = mainWnd()->m_tank->m_position;
     press('J');
@@ -481,7 +496,7 @@ TEST_F(AccessibilityTest, TheAboutDialogAndTheMessageBoxesAreModalTopLevelsPress
             dialog = find(AccessibleRole::Dialog, u"Dialog");
             ASSERT_NE(dialog, 0u);
             // A child of the application, not of its owner.
-            EXPECT_EQ(node(dialog).parent, user::kAccessibleApplication);
+            EXPECT_EQ(node(dialog).parent, a11y::kAccessibleApplication);
             EXPECT_TRUE(has(dialog, AccessibleState::Modal));
             EXPECT_TRUE(has(dialog, AccessibleState::Active));
             EXPECT_FALSE(has(frame, AccessibleState::Active));
@@ -494,8 +509,8 @@ TEST_F(AccessibilityTest, TheAboutDialogAndTheMessageBoxesAreModalTopLevelsPress
             EXPECT_EQ(tree().focused(), ok);
             EXPECT_NE(findUnder(dialog, AccessibleRole::Label), 0u);
             // The owner is disabled: its menu takes nothing while the dialog is up.
-            EXPECT_FALSE(user::doAccessibleAction(find(AccessibleRole::MenuItem, u"О проекте"), 0));
-            EXPECT_TRUE(user::doAccessibleAction(ok, 0));
+            EXPECT_FALSE(a11y::doAccessibleAction(find(AccessibleRole::MenuItem, u"О проекте"), 0));
+            EXPECT_TRUE(a11y::doAccessibleAction(ok, 0));
         },
         [&] {
             EXPECT_FALSE(tree().find(dialog));
@@ -503,13 +518,13 @@ TEST_F(AccessibilityTest, TheAboutDialogAndTheMessageBoxesAreModalTopLevelsPress
             ASSERT_NE(answer, 0u);
             EXPECT_TRUE(has(answer, AccessibleState::Modal));
             EXPECT_NE(find(AccessibleRole::Label, u"Ok", answer), 0u);
-            EXPECT_TRUE(user::doAccessibleAction(find(AccessibleRole::PushButton, u"ОК", answer), 0));
+            EXPECT_TRUE(a11y::doAccessibleAction(find(AccessibleRole::PushButton, u"ОК", answer), 0));
         },
     });
     click(find(AccessibleRole::MenuItem, u"О проекте"));
     EXPECT_TRUE(m_steps.empty());
     EXPECT_TRUE(sawEvent(Kind::WindowDestroyed, dialog));
-    EXPECT_TRUE(sawEvent(Kind::ChildRemoved, user::kAccessibleApplication));
+    EXPECT_TRUE(sawEvent(Kind::ChildRemoved, a11y::kAccessibleApplication));
     EXPECT_FALSE(tree().find(answer));
     EXPECT_TRUE(has(frame, AccessibleState::Active));
     EXPECT_TRUE(has(frame, AccessibleState::Sensitive));
@@ -519,13 +534,13 @@ TEST_F(AccessibilityTest, TheAboutDialogAndTheMessageBoxesAreModalTopLevelsPress
         AccessibleId farewell = find(AccessibleRole::Alert, u"Благодарим за игру!");
         ASSERT_NE(farewell, 0u);
         EXPECT_NE(find(AccessibleRole::Label, u"Всего хорошего!", farewell), 0u);
-        EXPECT_TRUE(user::doAccessibleAction(find(AccessibleRole::PushButton, u"ОК", farewell), 0));
+        EXPECT_TRUE(a11y::doAccessibleAction(find(AccessibleRole::PushButton, u"ОК", farewell), 0));
     }});
     click(find(AccessibleRole::MenuItem, u"Выход"));
     EXPECT_TRUE(m_steps.empty());
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     // The loop ended with the quit message; what is published next says the window went.
-    user::publishAccessibleChanges();
+    a11y::publishAccessibleChanges();
     EXPECT_TRUE(tree().application().children.empty());
     EXPECT_TRUE(sawEvent(Kind::WindowDestroyed, frame));
     EXPECT_EQ(m_client.staleness(), "");
@@ -543,20 +558,20 @@ TEST_F(AccessibilityTest, RequestsForWhatCannotTakeThemAreRefusedAndChangeNothin
         const char* what;
         std::function<bool()> request;
     } cases[] = {
-        {"an id nothing has", [] { return user::doAccessibleAction(0x7777, 0); }},
-        {"the application", [] { return user::doAccessibleAction(user::kAccessibleApplication, 0); }},
+        {"an id nothing has", [] { return a11y::doAccessibleAction(0x7777, 0); }},
+        {"the application", [] { return a11y::doAccessibleAction(a11y::kAccessibleApplication, 0); }},
         {"an action past the last",
-            [&] { return user::doAccessibleAction(find(AccessibleRole::PushButton, u"Влево"), 1); }},
+            [&] { return a11y::doAccessibleAction(find(AccessibleRole::PushButton, u"Влево"), 1); }},
         {"a negative action",
-            [&] { return user::doAccessibleAction(find(AccessibleRole::PushButton, u"Влево"), -1); }},
-        {"an action on the frame", [&] { return user::doAccessibleAction(frame, 0); }},
-        {"an action on the menu bar", [&] { return user::doAccessibleAction(label, 0); }},
+            [&] { return a11y::doAccessibleAction(find(AccessibleRole::PushButton, u"Влево"), -1); }},
+        {"an action on the frame", [&] { return a11y::doAccessibleAction(frame, 0); }},
+        {"an action on the menu bar", [&] { return a11y::doAccessibleAction(label, 0); }},
         {"text for a button",
-            [&] { return user::setAccessibleText(find(AccessibleRole::PushButton, u"Влево"), u"X"); }},
-        {"text past the box's limit", [&] { return user::setAccessibleText(boxes[1], overLimit); }},
-        {"text with a null", [&] { return user::setAccessibleText(boxes[1], std::u16string(u"a\0b", 3)); }},
+            [&] { return a11y::setAccessibleText(find(AccessibleRole::PushButton, u"Влево"), u"X"); }},
+        {"text past the box's limit", [&] { return a11y::setAccessibleText(boxes[1], overLimit); }},
+        {"text with a null", [&] { return a11y::setAccessibleText(boxes[1], std::u16string(u"a\0b", 3)); }},
         {"focus for a menu item",
-            [&] { return user::focusAccessible(find(AccessibleRole::MenuItem, u"Выход")); }},
+            [&] { return a11y::focusAccessible(find(AccessibleRole::MenuItem, u"Выход")); }},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(c.request()) << c.what;
@@ -565,14 +580,80 @@ TEST_F(AccessibilityTest, RequestsForWhatCannotTakeThemAreRefusedAndChangeNothin
     EXPECT_EQ(mainWnd()->m_gameRunning, 0);
 
     // A request for a window that went before it ran does nothing.
-    ASSERT_TRUE(user::setAccessibleText(boxes[2], u"Q"));
-    ASSERT_TRUE(user::doAccessibleAction(find(AccessibleRole::PushButton, u"Вправо"), 0));
+    ASSERT_TRUE(a11y::setAccessibleText(boxes[2], u"Q"));
+    ASSERT_TRUE(a11y::doAccessibleAction(find(AccessibleRole::PushButton, u"Вправо"), 0));
     HWND right = mainWnd()->m_rightButton->m_hWnd;
     mainWnd()->m_rightKeyEdit->DestroyWindow();
     ::DestroyWindow(right);
     user::pumpMessages();
     EXPECT_EQ(mainWnd()->m_keys[2], CString(_T("D")));
     EXPECT_FALSE(tree().find(boxes[2]));
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
+// An action may open a modal loop, so it waits for its turn; no more than a bounded number wait, and
+// each is checked again when it runs: a click on a button that a box has since come over does nothing.
+TEST_F(AccessibilityTest, ActionsWaitInABoundedQueueAndAreCheckedAgainWhenTheyRun)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    AccessibleId left = find(AccessibleRole::PushButton, u"Влево");
+    int accepted = 0;
+    for (int i = 0; i < 300; ++i)
+        accepted += a11y::doAccessibleAction(left, 0) ? 1 : 0;
+    EXPECT_EQ(accepted, 256);
+    user::pumpMessages();
+    EXPECT_TRUE(a11y::doAccessibleAction(left, 0)) << "once the program has caught up, it takes more";
+    user::pumpMessages();
+
+    // Asked for while the button could take it, run after its window was disabled, as a modal box
+    // disables its owner.
+    std::vector<AccessibleId> boxes = entries();
+    ASSERT_TRUE(a11y::setAccessibleText(boxes[0], u"J"));
+    ASSERT_TRUE(a11y::doAccessibleAction(left, 0));
+    mainWnd()->EnableWindow(FALSE);
+    user::pumpMessages();
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A"))) << "the click waited and found the window disabled";
+    mainWnd()->EnableWindow(TRUE);
+    ASSERT_TRUE(a11y::doAccessibleAction(left, 0));
+    mainWnd()->m_leftButton->ShowWindow(SW_HIDE);
+    user::pumpMessages();
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("A"))) << "the click waited and found the button hidden";
+    mainWnd()->m_leftButton->ShowWindow(SW_SHOW);
+    click(left);
+    EXPECT_EQ(mainWnd()->m_keys[0], CString(_T("J")));
+}
+
+// An edit answers with what it did: an insertion wider than the box lets in is not made, and a read
+// right after any edit finds the text the edit left.
+TEST_F(AccessibilityTest, EditsAnswerWithWhatTheyDid)
+{
+    click(find(AccessibleRole::MenuItem, u"Новая игра"));
+    std::vector<AccessibleId> boxes = entries();
+    a11y::AccessibleTextEdit wide;
+    wide.kind = a11y::AccessibleTextEdit::Kind::Replace;
+    wide.start = 0;
+    wide.end = 0;
+    wide.text = u"WWWWWWWWWWWWWWWWWWWW"; // under the box's limit, wider than the box
+    EXPECT_FALSE(a11y::editAccessibleText(boxes[0], wide));
+    EXPECT_EQ(node(boxes[0]).text, u"A");
+    EXPECT_EQ(mainWnd()->m_leftKeyEdit->GetWindowTextLength(), 1);
+
+    a11y::AccessibleTextEdit insert;
+    insert.kind = a11y::AccessibleTextEdit::Kind::Replace;
+    insert.text = u"K";
+    a11y::AccessibleTextEdit erase;
+    erase.kind = a11y::AccessibleTextEdit::Kind::Delete;
+    erase.start = 0;
+    erase.end = 1;
+    int stale = 0;
+    for (int round = 0; round < 1000; ++round) {
+        ASSERT_TRUE(a11y::editAccessibleText(boxes[0], insert)) << round;
+        stale += node(boxes[0]).text == u"KA" ? 0 : 1;
+        ASSERT_TRUE(a11y::editAccessibleText(boxes[0], erase)) << round;
+        stale += node(boxes[0]).text == u"A" ? 0 : 1;
+    }
+    EXPECT_EQ(stale, 0);
+    user::pumpMessages();
     EXPECT_EQ(m_client.staleness(), "");
 }
 

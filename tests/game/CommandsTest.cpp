@@ -1,6 +1,8 @@
-#include "Dialog.h"
 #include "GameFixture.h"
+#include "GdiInternal.h"
 #include "Ink.h"
+#include "WindowInspection.h"
+#include "WindowQueries.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,9 +52,8 @@ BoxSeen describe(HWND box, HWND main, const display::MemoryDisplay& display)
         seen.buttons.push_back(b.second);
     // What the player sees left of the text.
     if (textRect.left > 0) {
-        user::Window* w = user::desktop().find(box);
-        POINT origin = user::clientOriginOnSurface(*w);
-        const display::Image& screen = display.screen(w->native);
+        POINT origin = test::clientOriginOnSurface(box);
+        const display::Image& screen = display.screen(test::nativeWindowOf(box));
         RECT area {origin.x, origin.y, origin.x + textRect.left, origin.y + seen.client.bottom - 46};
         RECT ink = test::inkBounds(screen, kWhite, area);
         seen.icon = gdi::offset(ink, -origin.x, -origin.y);
@@ -91,7 +92,7 @@ protected:
                 return;
             seen.push_back(describe(box, main, m_display));
             if (answers.front() == kCloseBox)
-                m_display.close(user::desktop().find(box)->native);
+                m_display.close(test::nativeWindowOf(box));
             else
                 key(answers.front());
             answers.erase(answers.begin());
@@ -257,7 +258,7 @@ TEST_F(CommandsTest, EachWayOfAnsweringABoxEndsItAsItsButtonsSay)
         }
         if (c.programEnds) {
             EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the main window and its object are gone";
-            EXPECT_TRUE(user::desktop().topLevels().empty());
+            EXPECT_TRUE(test::topLevelWindows().empty());
             EXPECT_EQ(theApp.Run(), 0);
         } else {
             ASSERT_NE(AfxGetMainWnd(), nullptr);

@@ -2,6 +2,7 @@
 // over it: the program ends cleanly from inside its boxes and dialogs too.
 
 #include "GameFixture.h"
+#include "WindowQueries.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST_P(DesktopQuitTest, EndsTheProgramFromInsideTheModalWindow)
     std::size_t windowsWhileWaiting = 0;
     m_display.setStarvationHandler([&] {
         if (waits++ == 0) {
-            windowsWhileWaiting = user::desktop().topLevels().size();
+            windowsWhileWaiting = test::topLevelWindows().size();
             m_display.quit();
         }
     });
@@ -27,7 +28,7 @@ TEST_P(DesktopQuitTest, EndsTheProgramFromInsideTheModalWindow)
     EXPECT_EQ(windowsWhileWaiting, 2u) << "the box or dialog was open over the main window";
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
-    EXPECT_TRUE(user::desktop().topLevels().empty());
+    EXPECT_TRUE(test::topLevelWindows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DesktopQuitTest,

@@ -5,20 +5,20 @@
 // its items, presses of the mouse on the panel's controls, key presses.
 
 #include "Button.h"
-#include "Desktop.h"
 #include "Direction.h"
 #include "Edit.h"
+#include "GdiInternal.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
-#include "Menu.h"
 #include "MenuGeometry.h"
 #include "MyApp.h"
 #include "PixelAssert.h"
 #include "PlayerInput.h"
 #include "ResourceIds.h"
-#include "Resources.h"
 #include "Tank.h"
+#include "WindowInspection.h"
 #include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -41,7 +41,7 @@ protected:
 
     void SetUp() override
     {
-        user::initialize(m_display);
+        test::startWindowSystem(m_display);
         ASSERT_TRUE(theApp.InitInstance());
         user::pumpMessages();
     }
@@ -55,13 +55,13 @@ protected:
     }
 
     CMainWnd* mainWnd() { return static_cast<CMainWnd*>(AfxGetMainWnd()); }
-    user::Window* mainWindow() { return user::desktop().find(mainWnd()->m_hWnd); }
-    display::WindowId native() { return mainWindow()->native; }
+    HWND mainHandle() { return mainWnd()->m_hWnd; }
+    display::WindowId native() { return test::nativeWindowOf(mainHandle()); }
 
     // The main window's client area on its surface and on its screen image.
     RECT clientArea()
     {
-        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        POINT origin = test::clientOriginOnSurface(mainHandle());
         CRect client;
         mainWnd()->GetClientRect(&client);
         return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
@@ -72,7 +72,7 @@ protected:
     // The client area as the window has drawn it so far, shown or not.
     display::Image drawnClientImage()
     {
-        return test::crop(test::toImage(*mainWindow()->surface), clientArea());
+        return test::crop(test::toImage(*test::surfaceOf(mainHandle())), clientArea());
     }
 
     // For the message of a failed check: the client area as the player sees it, saved, and where.
@@ -101,7 +101,7 @@ protected:
             static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom), kBackground);
         if (pictureId == 0)
             return expected;
-        HBITMAP picture = gdi::loadBitmap(user::findResource(RT_BITMAP, pictureId));
+        HBITMAP picture = gdi::loadBitmap(test::resourceData(RT_BITMAP, pictureId));
         const gdi::Surface* image = gdi::bitmapSurface(picture);
         for (int py = 0; image && py < image->height(); ++py) {
             for (int px = 0; px < image->width(); ++px) {
@@ -165,7 +165,7 @@ protected:
     // The mouse as the player uses it, at client coordinates of the main window.
     void clickClient(int x, int y, int clicks = 1)
     {
-        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        POINT origin = test::clientOriginOnSurface(mainHandle());
         for (int i = 0; i < clicks; ++i) {
             m_display.mouseDown(native(), origin.x + x, origin.y + y);
             m_display.mouseUp(native(), origin.x + x, origin.y + y);
@@ -183,7 +183,7 @@ protected:
     // A point of the playfield (client coordinates) on the screen.
     display::Point playfieldOnScreen(int x, int y)
     {
-        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        POINT origin = test::clientOriginOnSurface(mainHandle());
         return onScreen(origin.x + x, origin.y + y);
     }
 
@@ -191,9 +191,7 @@ protected:
     // window that opens under it.
     void chooseMenu(int popup, int item)
     {
-        user::Window* w = mainWindow();
-        user::layoutMenuBar(*w);
-        RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
+        RECT title = test::menuTitleRect(mainHandle(), popup);
         test::menu::chooseItem(m_display, onScreen(0, 0), item, title.left);
         // A grayed item leaves the menu open: a click on empty playfield closes it (and is harmless
         // when the menu has already gone).
@@ -238,7 +236,7 @@ protected:
     void contextMenu(int id, int item)
     {
         POINT p = centreOf(id);
-        POINT origin = user::clientOriginOnSurface(*mainWindow());
+        POINT origin = test::clientOriginOnSurface(mainHandle());
         display::Point at = onScreen(origin.x + p.x, origin.y + p.y);
         m_display.pointerDown(at, display::MouseButton::Right);
         m_display.pointerUp(at, display::MouseButton::Right);

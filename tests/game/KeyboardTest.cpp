@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "KeyText.h"
+#include "WindowQueries.h"
 
 TEST(KeyTextTest, IsTheCharacterOfTheLowSixteenBitsOfTheCode)
 {
@@ -155,7 +156,7 @@ TEST_F(KeyboardTest, SystemKeysNeverMoveTheTankAndF10OpensTheMenuBar)
     m_display.setStarvationHandler([&] {
         if (menuOpened)
             return;
-        menuOpened = user::desktop().tracker != nullptr;
+        menuOpened = test::menuLoopRunning();
         m_display.keyDown(VK_ESCAPE);
         m_display.keyUp(VK_ESCAPE);
     });

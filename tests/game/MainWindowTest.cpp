@@ -2,6 +2,7 @@
 #include "Edit.h"
 #include "GameFixture.h"
 #include "ResourceIds.h"
+#include "WindowQueries.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(GameTest, FileMenuShowsNewGameEnabledAndEndGameGrayed)
                     menuText(file, i), GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
         });
         EXPECT_EQ(items, expected);
-        EXPECT_EQ(user::desktop().tracker, nullptr) << "the menu is closed";
+        EXPECT_FALSE(test::menuLoopRunning()) << "the menu is closed";
         EXPECT_EQ(mainWnd()->m_tank, nullptr) << "nothing was chosen";
     }
     EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(ID_GAME_NEW));
@@ -91,7 +92,7 @@ TEST_F(GameTest, CloseBoxEndsTheProgramWithExitCodeZero)
     m_display.push(close);
     EXPECT_EQ(theApp.Run(), 0);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
-    EXPECT_TRUE(user::desktop().topLevels().empty());
+    EXPECT_TRUE(test::topLevelWindows().empty());
 }
 
 TEST_F(GameTest, ResizingRepaintsTheWholeClientArea)

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "GdiInternal.h"
 
 TEST_F(GameTest, TheFirstPaintOfARunningGameStepsUpAndDrawsTheTank)
 {

@@ -1,6 +1,6 @@
 #include "Controls.h"
-#include "EditControl.h"
 #include "GameFixture.h"
+#include "GdiInternal.h"
 #include "Ink.h"
 
 class SetupPanelTest : public GameTest {

@@ -1,4 +1,4 @@
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "GdiObjects.h"
 #include "PixelAssert.h"
 

@@ -1,7 +1,7 @@
 // A surface remembers where it is one plain colour so that a fill can leave those pixels alone. These
 // tests hold it to a plain reference that knows nothing: fills done naively, pixel by pixel, and every
 // other drawing replayed by the same call on a surface that has been told nothing of its pixels.
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "PixelAssert.h"
 
 #include <algorithm>

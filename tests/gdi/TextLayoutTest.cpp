@@ -1,6 +1,6 @@
 #include "TextLayout.h"
 
-#include "Gdi.h"
+#include "GdiInternal.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "Font.h"
-#include "Gdi.h"
+#include "GdiInternal.h"
 #include "Ink.h"
 #include "Region.h"
 #include "StockFont.h"

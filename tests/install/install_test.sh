@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the game into a scratch root as a package would (prefix /usr), checks the files and their
-# metadata with the desktop's own validators, starts the installed game the way its desktop entry says
+# metadata with the desktop's own validators, checks the icon against the tank's picture, starts the installed game the way its desktop entry says
 # and closes it as a window manager does, then builds the Debian package and checks what it holds and
 # what it depends on.
 #   install_test.sh <build dir> <source dir> <project version> <xclose helper>
@@ -16,7 +16,8 @@ source=$2
 version=$3
 xclose=$4
 
-for tool in cmake cpack desktop-file-validate appstreamcli xvfb-run xdotool dpkg-deb dpkg-shlibdeps file; do
+for tool in cmake cpack desktop-file-validate appstreamcli xvfb-run xdotool dpkg-deb dpkg-shlibdeps file convert \
+    compare rsvg-convert; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (make deps installs it)"
         exit 77
@@ -43,7 +44,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The files, from cmake --install: the three of the game and nothing else.
+# The files, from cmake --install: the game's and nothing else.
 root=$scratch/root
 if ! DESTDIR=$root cmake --install "$build" --prefix /usr --component brantor >"$scratch/install.log" 2>&1; then
     cat "$scratch/install.log"
@@ -54,11 +55,15 @@ pass "cmake --install --prefix /usr --component brantor into a scratch DESTDIR"
 binary=$root/usr/bin/brantor
 desktop=$root/usr/share/applications/brantor.desktop
 metainfo=$root/usr/share/metainfo/brantor.metainfo.xml
+icons=$root/usr/share/icons/hicolor
 check "the binary is installed executable at usr/bin/brantor" test -f "$binary" -a -x "$binary"
 check "the desktop entry is at usr/share/applications/brantor.desktop" test -f "$desktop"
 check "the AppStream metadata is at usr/share/metainfo/brantor.metainfo.xml" test -f "$metainfo"
 installed=$(cd "$root" && find . -type f -o -type l | sort | tr '\n' ' ')
-expected="./usr/bin/brantor ./usr/share/applications/brantor.desktop ./usr/share/metainfo/brantor.metainfo.xml "
+expected="./usr/bin/brantor ./usr/share/applications/brantor.desktop \
+./usr/share/icons/hicolor/128x128/apps/brantor.png ./usr/share/icons/hicolor/48x48/apps/brantor.png \
+./usr/share/icons/hicolor/64x64/apps/brantor.png ./usr/share/icons/hicolor/scalable/apps/brantor.svg \
+./usr/share/metainfo/brantor.metainfo.xml "
 check "nothing else is installed (found: $installed)" test "$installed" = "$expected"
 
 # The desktop entry: valid, and saying what the desktop needs to show and start the game.
@@ -72,7 +77,7 @@ entry() { # the value of a key in the [Desktop Entry] group
     awk -F= -v key="$1" '/^\[/ { group = $0 } group == "[Desktop Entry]" && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$desktop"
 }
 for pair in "Type=Application" "Name=Brantor" "Exec=brantor" "Terminal=false" "Categories=Game;ArcadeGame;" \
-    "Icon=applications-games"; do
+    "Icon=brantor"; do
     key=${pair%%=*}
     check "desktop entry $pair (has: $(entry "$key"))" test "$(entry "$key")" = "${pair#*=}"
 done
@@ -94,6 +99,69 @@ check "the metadata's release is the project version $version" \
     grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\"" "$metainfo"
 check "the metadata launches brantor.desktop" grep -q '<launchable type="desktop-id">brantor.desktop</launchable>' "$metainfo"
 check "the metadata has an OARS 1.1 content rating" grep -q '<content_rating type="oars-1.1"' "$metainfo"
+check "the metadata names the icon brantor" grep -q '<icon type="stock">brantor</icon>' "$metainfo"
+
+# The icon that both name: the tank's own picture, its white ground transparent, in the middle of each
+# size. tank <image> [convert option...] prints the margins round the opaque part (left right top bottom),
+# then that part's rows, a colour for each pixel; the options go to convert before it reads the pixels.
+tank() {
+    local image=$1
+    shift
+    convert "$image" "$@" -alpha on txt:- | awk -F'[ ,:]+' '
+        NR == 1 { split($0, size, /[ ,:]+/); width = size[5]; height = size[6]; next }
+        {
+            colour = substr($0, index($0, "#") + 1, 8)
+            if (colour ~ /00$/) colour = "none"; else { colour = substr(colour, 1, 6); mark($1, $2) }
+            pixel[$1, $2] = colour
+        }
+        function mark(x, y) {
+            if (!seen || x < left) left = x; if (!seen || x > right) right = x
+            if (!seen || y < top) top = y; if (!seen || y > bottom) bottom = y
+            seen = 1
+        }
+        END {
+            if (!seen) { print "no opaque pixel"; exit }
+            print left, width - 1 - right, top, height - 1 - bottom
+            for (y = top; y <= bottom; ++y) {
+                row = ""
+                for (x = left; x <= right; ++x) row = row " " pixel[x, y]
+                print row
+            }
+        }'
+}
+centred() { # centred <margins> <most difference>: left and right, top and bottom differ by that at most
+    local l r t b
+    read -r l r t b <<<"$1"
+    ((l >= 1 && r >= 1 && t >= 1 && b >= 1 && (l - r) * (l - r) <= $2 * $2 && (t - b) * (t - b) <= $2 * $2))
+}
+same_pixels() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
+picture=$source/resources/tank_up.bmp
+tank_picture=$(tank "$picture" -transparent white | tail -n +2)
+for size in 48 64 128; do
+    png=$icons/${size}x${size}/apps/brantor.png
+    check "the ${size} px icon is a ${size} x ${size} PNG with transparency ($(file -b "$png"))" \
+        grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" <<<"$(file -b "$png")"
+    icon=$(tank "$png")
+    margins=$(head -n 1 <<<"$icon")
+    check "the ${size} px icon's tank is in the middle (margins left right top bottom: $margins)" \
+        centred "$margins" $((size / 64 > 1 ? size / 64 : 1))
+    icon=$(tail -n +2 <<<"$icon")
+    case $size in
+    64) check "the 64 px icon shows the tank's picture pixel for pixel" test "$icon" = "$tank_picture" ;;
+    128) check "the 128 px icon shows each pixel of the tank's picture as two by two" \
+        test "$icon" = "$(tank "$picture" -sample 200% -transparent white | tail -n +2)" ;;
+    48) # It has no room for the whole picture; it may only leave out rows that repeat the one above.
+        check "the 48 px icon shows the tank's picture pixel for pixel, but for repeated rows" \
+            test "$(uniq <<<"$icon")" = "$(uniq <<<"$tank_picture")" ;;
+    esac
+done
+svg=$icons/scalable/apps/brantor.svg
+check "the scalable icon is an SVG ($(file -b "$svg"))" grep -q '^SVG Scalable Vector Graphics image' <<<"$(file -b "$svg")"
+for size in 64 128; do
+    rsvg-convert -w $size -h $size "$svg" -o "$scratch/svg-$size.png" 2>"$scratch/rsvg.log"
+    check "the scalable icon drawn at $size px is the $size px icon" \
+        same_pixels "$scratch/svg-$size.png" "$icons/${size}x${size}/apps/brantor.png"
+done
 
 # The installed game, started as the desktop entry says, with only the scratch root's bin on the
 # path, then closed through the window manager's protocol: it must exit with code 0.
@@ -157,7 +225,7 @@ check "package has a description ($(field Description | head -n 1))" test -n "$(
 
 contents=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort | tr '\n' ' ')
-check "the package holds exactly the binary, the desktop entry and the metadata (holds: $files)" \
+check "the package holds exactly the binary, the desktop entry, the icons and the metadata (holds: $files)" \
     test "$files" = "$expected"
 check "the package's binary is root's and executable by all" \
     grep -qE '^-rwxr-xr-x root/root .* \./usr/bin/brantor$' <<<"$contents"

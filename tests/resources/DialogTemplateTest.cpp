@@ -1,8 +1,9 @@
 // The About box's extended dialog template, read field by field, and its credit line's fit.
 #include "ByteReader.h"
 #include "Font.h"
+#include "GdiInternal.h"
 #include "ResourceIds.h"
-#include "Resources.h"
+#include "WindowQueries.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ class AboutDialogTemplate : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::span<const std::byte> data = user::findResource(RT_DIALOG, IDD_ABOUT);
+        std::span<const std::byte> data = test::resourceData(RT_DIALOG, IDD_ABOUT);
         ASSERT_FALSE(data.empty());
         m_dialog = parse(data);
         ASSERT_TRUE(m_dialog.complete) << "the template is shorter or longer than its fields";

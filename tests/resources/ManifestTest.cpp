@@ -1,7 +1,9 @@
 // The application manifest: the execution level and the DPI awareness the window system relies on.
-#include "Resources.h"
+
+#include "WindowQueries.h"
 
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,7 @@ constexpr int ManifestId = 1;
 
 std::string manifest()
 {
-    std::span<const std::byte> data = user::findResource(RT_MANIFEST, ManifestId);
+    std::span<const std::byte> data = test::resourceData(RT_MANIFEST, ManifestId);
     return std::string(reinterpret_cast<const char*>(data.data()), data.size());
 }
 

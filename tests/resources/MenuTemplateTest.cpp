@@ -1,7 +1,7 @@
 // The main menu's template, read byte by byte in the platform's standard menu template format.
 #include "ByteReader.h"
 #include "ResourceIds.h"
-#include "Resources.h"
+#include "WindowQueries.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ bool readLevel(ByteReader& reader, int depth, std::vector<MenuItem>& items)
 
 TEST(MenuTemplate, MainMenuHoldsTheGameAndHelpPopups)
 {
-    std::span<const std::byte> data = user::findResource(RT_MENU, IDR_MAINMENU);
+    std::span<const std::byte> data = test::resourceData(RT_MENU, IDR_MAINMENU);
     ASSERT_FALSE(data.empty());
     ByteReader reader(data);
     EXPECT_EQ(reader.word(), 0) << "version";

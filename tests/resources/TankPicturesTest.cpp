@@ -2,7 +2,7 @@
 // colours, the gun pointing up in the up picture and the other three exact turns of it.
 #include "ByteReader.h"
 #include "ResourceIds.h"
-#include "Resources.h"
+#include "WindowQueries.h"
 
 #include <algorithm>
 #include <array>
@@ -84,7 +84,7 @@ std::optional<Picture> decode(std::span<const std::byte> data)
 
 Picture load(int id)
 {
-    std::optional<Picture> picture = decode(user::findResource(RT_BITMAP, id));
+    std::optional<Picture> picture = decode(test::resourceData(RT_BITMAP, id));
     EXPECT_TRUE(picture) << "picture " << id << " is missing or too short";
     if (!picture)
         return Picture {{}, std::vector<std::uint8_t>(Side * Side, 0)};
@@ -100,7 +100,7 @@ class TankPictureTest : public testing::TestWithParam<TankPicture> { };
 
 TEST_P(TankPictureTest, IsABottomUp8BitBmpFileOf50By50WithAFullColourTable)
 {
-    std::span<const std::byte> data = user::findResource(RT_BITMAP, GetParam().id);
+    std::span<const std::byte> data = test::resourceData(RT_BITMAP, GetParam().id);
     ASSERT_FALSE(data.empty());
     ByteReader reader(data);
 

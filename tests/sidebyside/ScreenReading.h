@@ -5,6 +5,7 @@
 // popup menu's items are enabled (black text) or grayed (no black at all).
 
 #include "ClientArea.h"
+#include "E2eFixture.h"
 #include "Playfield.h"
 
 #include <optional>
@@ -87,11 +88,12 @@ inline bool alikeButForACaret(const display::Image& img, const Box& a, const Box
 }
 
 // A popup menu as the screen shows it once it opened: where it is (what changed below the menu bar)
-// and, for each item in order, whether its text has black in it.
+// and, for each item in order, whether its text has black in it; and the screen it was read from.
 struct Popup {
     Box frame;
     std::vector<Box> items;
     std::vector<bool> enabled;
+    display::Image shown;
 };
 
 // The popup is looked for where it opens, in the region under the menu bar's titles.
@@ -107,7 +109,7 @@ inline std::optional<Popup> popupBetween(
                 extend(changed, x, y);
     if (!changed || changed->width() < 20 || changed->height() < 10)
         return std::nullopt;
-    Popup popup {*changed, {}, {}};
+    Popup popup {*changed, {}, {}, after};
     // Inside the frame, the rows with text in them, one band of rows for each item.
     Box inner {changed->left + 4, changed->top + 4, changed->right - 4, changed->bottom - 4};
     int bandTop = -1;
@@ -132,12 +134,45 @@ inline std::optional<Popup> popupBetween(
     return popup;
 }
 
-inline std::string statesOf(const Popup& popup)
+// Each item's row as the popup first showed it, with a few rows of its ground above and below, for
+// reading its words.
+inline std::vector<display::Image> itemPictures(const Popup& popup)
 {
-    std::string out;
-    for (bool on : popup.enabled)
-        out += std::string(out.empty() ? "" : ", ") + (on ? "enabled" : "grayed");
-    return out;
+    std::vector<display::Image> pictures;
+    for (const Box& item : popup.items) {
+        int top = std::max(item.top - 3, popup.frame.top + 2);
+        int bottom = std::min(item.bottom + 3, popup.frame.bottom - 2);
+        pictures.push_back(e2e::crop(popup.shown, {item.left, top, item.width(), bottom - top}));
+    }
+    return pictures;
+}
+
+// Which item of an open popup shows highlighted now: the one whose row no longer looks as the popup
+// first showed it; -1 for none, -2 when the popup is no longer there (its outline is gone).
+inline int highlightedItem(const Popup& popup, const display::Image& now)
+{
+    auto same = [&](const display::Image& a, const display::Image& b, const Box& box) {
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return false;
+        return true;
+    };
+    if (now.width != popup.shown.width || now.height != popup.shown.height)
+        return -2;
+    const Box& f = popup.frame;
+    if (!same(now, popup.shown, {f.left, f.top, f.right, f.top + 1})
+        || !same(now, popup.shown, {f.left, f.bottom - 1, f.right, f.bottom})
+        || !same(now, popup.shown, {f.left, f.top, f.left + 1, f.bottom})
+        || !same(now, popup.shown, {f.right - 1, f.top, f.right, f.bottom}))
+        return -2;
+    for (std::size_t i = 0; i < popup.items.size(); ++i) {
+        const Box& item = popup.items[i];
+        Box row {popup.frame.left + 2, item.top - 1, popup.frame.right - 2, item.bottom + 1};
+        if (!same(now, popup.shown, row))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 } // namespace sidebyside

@@ -5,6 +5,7 @@
 // clipboard and the exit code. Both builds are driven by the same calls.
 
 #include "Desktops.h"
+#include "DrawnLetters.h"
 #include "E2eFixture.h"
 #include "ScreenReading.h"
 
@@ -230,6 +231,40 @@ public:
         return last;
     }
     display::Image windowPicture() const { return crop(screenshot(), m_window); }
+    // Where a window of the program is, by its title, and the desktop's frame around it; all zero for
+    // no such window. Looked up once for all that is read off the window.
+    struct Placement {
+        Geometry window;
+        Geometry frame;
+    };
+    Placement placementOf(const std::string& title) const
+    {
+        use();
+        std::string id = windowTitled(title);
+        return id.empty() ? Placement {} : Placement {geometry(id), geometry(frameOf(id))};
+    }
+    // The window alone (a box's client area), on a screenshot of this side.
+    static display::Image windowArea(const display::Image& screen, const Placement& at)
+    {
+        return crop(screen, at.window);
+    }
+    // The title bar the desktop draws above the window, from the frame's edge to the window.
+    static display::Image titleBar(const display::Image& screen, const Placement& at)
+    {
+        return crop(screen, {at.frame.x, at.frame.y, at.frame.width, at.window.y - at.frame.y});
+    }
+    // The main window's menu bar, above the client edge.
+    display::Image menuBar(const display::Image& screen) const
+    {
+        return crop(screen, {m_window.x, m_window.y, m_window.width, m_client.top - 2});
+    }
+    // A part of the client area.
+    display::Image inClient(const display::Image& screen, const Box& part) const
+    {
+        return crop(screen,
+            {m_window.x + m_client.left + part.left, m_window.y + m_client.top + part.top, part.width(),
+                part.height()});
+    }
     // The client area alone.
     display::Image field() const
     {
@@ -302,6 +337,58 @@ public:
         return true;
     }
 
+    // What a popup did when an item was tried: after a click on it, after the keys moved the highlight
+    // onto it, after Enter there.
+    struct Tried {
+        std::string click;
+        std::string keys = "not tried";
+        std::string enter = "not tried";
+    };
+
+    // Tries an item of an open popup as a player would, first by a click, then by Enter once the keys
+    // have moved the highlight onto it. After each, the highlight is moved to a neighbouring item: that
+    // it shows there tells that the menu took the click or the key and is still open.
+    Tried tryItem(const Popup& popup, int item, const std::vector<std::string>& names)
+    {
+        int neighbour = item + 1 < static_cast<int>(popup.items.size()) ? item + 1 : item - 1;
+        std::string towards = neighbour > item ? "Up" : "Down";
+        std::string away = neighbour > item ? "Down" : "Up";
+        auto centre = [&](int i) {
+            const Box& row = popup.items[static_cast<std::size_t>(i)];
+            return std::to_string((row.left + row.right) / 2) + " "
+                + std::to_string((row.top + row.bottom) / 2);
+        };
+        auto highlighted = [&](int i) {
+            return i == -2 ? std::string("the menu closes")
+                : i < 0    ? std::string("nothing shows highlighted")
+                           : names.at(static_cast<std::size_t>(i)) + " shows highlighted";
+        };
+        auto highlightOn = [&](int wanted) {
+            int now = -1;
+            waitUntil(
+                [&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; }, 5000ms);
+            return now;
+        };
+        Tried tried;
+        use();
+        xdo("mousemove " + centre(item) + " click 1");
+        xdo("mousemove " + centre(neighbour));
+        int afterClick = highlightOn(neighbour);
+        tried.click = afterClick == neighbour ? "the menu stays open" : highlighted(afterClick);
+        if (afterClick == -2)
+            return tried;
+        key(towards);
+        int onIt = highlightOn(item);
+        tried.keys = towards + ": " + highlighted(onIt);
+        if (onIt != item)
+            return tried;
+        key("Return");
+        key(away);
+        int afterEnter = highlightOn(neighbour);
+        tried.enter = afterEnter == neighbour ? "the menu stays open" : highlighted(afterEnter);
+        return tried;
+    }
+
     // What a box says: as Ctrl+C in it puts it on the clipboard, or where there is a probe, as the probe
     // reads it with the platform's calls.
     BoxWords wordsOf(const std::string& box)
@@ -346,6 +433,16 @@ public:
     }
     bool probes() const { return !m_probe.empty(); }
 
+    // Each key letter as this side's own text calls draw it: the project's drawing services, or the
+    // platform's through the probe.
+    const std::vector<Glyph>& glyphs()
+    {
+        if (m_glyphs.empty())
+            m_glyphs = m_probe.empty() ? standInGlyphs()
+                                       : probedGlyphs(probe("glyphs " + std::string(kKeyLetters)));
+        return m_glyphs;
+    }
+
     const std::string& mainWindow() const { return m_main; }
     std::string log() const { return outputOf("tail -20 " + m_log); }
 
@@ -387,6 +484,7 @@ private:
     Geometry m_window;
     Box m_client;
     display::Image m_beforeMenu;
+    std::vector<Glyph> m_glyphs;
 };
 
 } // namespace sidebyside

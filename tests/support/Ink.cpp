@@ -1,5 +1,6 @@
 #include "Ink.h"
 
+#include "GdiInternal.h"
 #include "PixelAssert.h"
 
 #include <algorithm>

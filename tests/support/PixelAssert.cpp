@@ -1,5 +1,6 @@
 #include "PixelAssert.h"
 
+#include "GdiInternal.h"
 #include "Png.h"
 
 #include <algorithm>

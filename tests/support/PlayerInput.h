@@ -4,7 +4,6 @@
 // the first popup of a window's menu bar and closing it again without choosing anything. Inline, so that
 // only the suites that include it need the window system.
 
-#include "Desktop.h"
 #include "MemoryDisplay.h"
 #include "MenuGeometry.h"
 #include "User.h"

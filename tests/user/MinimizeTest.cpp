@@ -2,6 +2,7 @@
 // the activation; restoring activates it, and the activation gives it the focus. The window system asks
 // the desktop to iconify, maximise and restore the native window, and follows when the desktop does it.
 
+#include "Desktop.h"
 #include "WindowSystemFixture.h"
 
 #include <functional>

@@ -1,3 +1,5 @@
+#include "Desktop.h"
+#include "GdiInternal.h"
 #include "WindowSystemFixture.h"
 
 using gdi::operator==;

@@ -3,10 +3,13 @@
 // windows, a popup may reach past its owner's window as far as the screen allows; where it does not, it
 // is shown over its owner, inside it, and is chosen from in the same way.
 
+#include "Desktop.h"
+#include "GdiInternal.h"
 #include "MemoryDisplay.h"
 #include "Menu.h"
 #include "MenuGeometry.h"
 #include "PlayerInput.h"
+#include "WindowClass.h"
 #include "WindowSystemFixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "Desktop.h"
 #include "WindowSystemFixture.h"
 
 using Seq = std::vector<LoggedMessage>;

@@ -3,17 +3,16 @@
 // second game, the About dialog with its answer box, and Exit with its farewell box. Returns 0 when
 // every step did what a player would see it do.
 
-#include "Desktop.h"
-#include "Dialog.h"
 #include "Edit.h"
 #include "MainWnd.h"
 #include "MemoryDisplay.h"
-#include "Menu.h"
 #include "MenuGeometry.h"
 #include "MyApp.h"
 #include "PlayerInput.h"
 #include "Tank.h"
+#include "WindowInspection.h"
 #include "WindowQueries.h"
+#include "WindowSystem.h"
 
 #include <cstdio>
 #include <deque>
@@ -27,7 +26,7 @@ public:
     int run()
     {
         m_display.setStarvationHandler([this] { answerWaiting(); });
-        user::initialize(m_display);
+        test::startWindowSystem(m_display);
         try {
             if (!theApp.InitInstance())
                 return failed("the program did not start");
@@ -46,7 +45,7 @@ public:
 
 private:
     CMainWnd* mainWnd() { return static_cast<CMainWnd*>(AfxGetMainWnd()); }
-    user::Window* mainWindow() { return user::desktop().find(mainWnd()->m_hWnd); }
+    HWND mainHandle() { return mainWnd()->m_hWnd; }
 
     int failed(const std::string& what)
     {
@@ -79,8 +78,8 @@ private:
 
     void clickClient(int x, int y)
     {
-        POINT origin = user::clientOriginOnSurface(*mainWindow());
-        click(mainWindow()->native, origin.x + x, origin.y + y);
+        POINT origin = test::clientOriginOnSurface(mainHandle());
+        click(test::nativeWindowOf(mainHandle()), origin.x + x, origin.y + y);
         user::pumpMessages();
     }
 
@@ -96,10 +95,9 @@ private:
     // that opens under it.
     void chooseMenu(int popup, int item)
     {
-        user::Window* w = mainWindow();
-        user::layoutMenuBar(*w);
-        RECT title = user::findMenu(w->menu)->items.at(static_cast<std::size_t>(popup)).rect;
-        test::menu::chooseItem(m_display, m_display.position(w->native), item, title.left);
+        RECT title = test::menuTitleRect(mainHandle(), popup);
+        test::menu::chooseItem(
+            m_display, m_display.position(test::nativeWindowOf(mainHandle())), item, title.left);
         user::pumpMessages();
     }
 
@@ -127,12 +125,13 @@ private:
     // Clicks the box's OK button where the player sees it.
     void clickOk(HWND box)
     {
-        user::Window* button = user::desktop().find(GetDlgItem(box, IDOK));
-        user::Window* top = user::desktop().find(box);
-        if (!expect(button && top, "the box has its OK button"))
+        HWND button = GetDlgItem(box, IDOK);
+        if (!expect(button != nullptr, "the box has its OK button"))
             return;
-        RECT r = user::windowRectOnSurface(*button);
-        click(top->native, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        RECT r = test::placeIn(box, button);
+        POINT origin = test::clientOriginOnSurface(box);
+        click(
+            test::nativeWindowOf(box), origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2);
     }
 
     // Presses a key bound to a direction until the tank stands still against its edge.
@@ -197,7 +196,7 @@ private:
         m_answers.push_back({u"Благодарим за игру!", [this](HWND box) { clickOk(box); }});
         chooseMenu(0, 2);
         expect(m_answers.empty(), "the farewell box was shown");
-        expect(AfxGetMainWnd() == nullptr && user::desktop().topLevels().empty(), "Exit ends the program");
+        expect(AfxGetMainWnd() == nullptr && test::topLevelWindows().empty(), "Exit ends the program");
     }
 
     struct Answer {

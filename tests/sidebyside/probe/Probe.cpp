@@ -4,6 +4,9 @@
 //   brantor_probe windows   every visible top-level window and its children: class, text, state, place
 //   brantor_probe edit      a single-line edit box's selection after set-text, and what undo takes back
 //   brantor_probe clipboard the clipboard's text
+//   brantor_probe glyphs <letters>  each letter as the platform draws it, black on white, in the font
+//                                   every new context starts with: the System font, which controls given
+//                                   no font draw in
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -115,6 +118,61 @@ void printClipboard()
     CloseClipboard();
 }
 
+// Each letter drawn alone with the platform's text call into a bitmap of its own (its advance and the
+// font's height on each side, by the font's height), printed as the lightness of each pixel, row by row, two
+// hex digits a pixel.
+void printGlyphs(const std::wstring& letters)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    for (wchar_t letter : letters) {
+        SIZE size {};
+        GetTextExtentPoint32W(dc, &letter, 1, &size);
+        long room = metrics.tmHeight; // for what a letter draws beyond its advance (the foot of a bold A)
+        size.cx += 2 * room;
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = size.cx;
+        info.bmiHeader.biHeight = -metrics.tmHeight; // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT cell {0, 0, size.cx, metrics.tmHeight};
+        FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, static_cast<int>(room), 0, &letter, 1);
+        GdiFlush();
+        std::printf("glyph %s %ld %ld ", utf8(std::wstring(1, letter)).c_str(), size.cx, metrics.tmHeight);
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        for (long i = 0; i < size.cx * metrics.tmHeight; ++i) {
+            DWORD p = pixels[i];
+            std::printf("%02x",
+                static_cast<unsigned>(
+                    (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100));
+        }
+        std::printf("\n");
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+}
+
+std::wstring wide(const char* text)
+{
+    int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
+    out.resize(static_cast<std::size_t>(size > 0 ? size - 1 : 0));
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,8 +185,10 @@ int main(int argc, char** argv)
         tryEdit();
     else if (command == "clipboard")
         printClipboard();
+    else if (command == "glyphs" && argc > 2)
+        printGlyphs(wide(argv[2]));
     else {
-        std::fprintf(stderr, "usage: brantor_probe windows|edit|clipboard\n");
+        std::fprintf(stderr, "usage: brantor_probe windows|edit|clipboard|glyphs <letters>\n");
         return 2;
     }
     return 0;
