@@ -1,13 +1,14 @@
 #pragma once
 
 // What a Wayland compositor told its clients, read from its own log of the protocol (Weston's "proto"
-// log scope): which client's window has the pointer and where on it, which has the keyboard, and the
-// windows' titles. Input from X reaches a Wayland client only through these events, so a test that
-// waits for them knows where its next click or key press goes.
+// log scope): which client's window has the pointer and where on it, which has the keyboard, the
+// windows' titles, and which surfaces their clients have destroyed. Input from X reaches a Wayland client
+// only through these events, so a test that waits for them knows where its next click or key press goes.
 
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace e2e {
@@ -56,6 +57,11 @@ public:
     // has one.
     bool desktopReady() const { return m_desktopReady; }
     const std::optional<Surface>& keyboard() const { return m_keyboard; }
+    // Whether the client has destroyed this surface: its window is gone from the screen.
+    bool destroyed(const Surface& surface) const
+    {
+        return m_destroyed.count(surface.client + " " + surface.id) > 0;
+    }
 
     // Who has the pointer and the keyboard, in words, for a failure to say.
     std::string focus() const
@@ -123,6 +129,10 @@ private:
         if (kind == "rq") {
             if (method == "desktop_ready")
                 m_desktopReady = true;
+            else if (interface == "wl_surface" && method == "destroy")
+                m_destroyed.insert(client + " " + object);
+            else if (method == "create_surface") // a destroyed surface's number may be given again
+                m_destroyed.erase(client + " " + argument(args, 0));
             else if (method == "get_xdg_surface")
                 m_xdgSurfaces[client + " " + argument(args, 0)] = argument(args, 1);
             else if (interface == "xdg_surface" && method == "get_toplevel")
@@ -160,6 +170,7 @@ private:
     std::map<std::string, std::string> m_xdgSurfaces; // "client xdg_surface@N": its wl_surface
     std::map<std::string, std::string> m_toplevels; // "client xdg_toplevel@N": its wl_surface
     std::map<std::string, Surface> m_titled;
+    std::set<std::string> m_destroyed; // "client wl_surface@N"
     std::optional<Pointer> m_pointer;
     std::optional<Surface> m_keyboard;
     bool m_desktopReady = false;

@@ -129,6 +129,15 @@ public:
         return false;
     }
 
+    // Whether the main window has gone from the screen: the X server no longer has a window of the
+    // program's class, or the compositor has seen its surface destroyed.
+    bool windowGone()
+    {
+        if (m_wayland)
+            return m_wayland->windowGone("Brantor");
+        return outputOf("xdotool search --class '^brantor$' 2>/dev/null").empty();
+    }
+
     // The desktop dies as in a crash.
     void loseDesktop()
     {
@@ -179,9 +188,11 @@ private:
 // suites).
 constexpr int kRuns = 10;
 
-// An ending program is given the tests' limit before it counts as hanging. It says why it ends at
-// once; then the kernel takes down its threads and the memory of the software renderer, which on a
-// loaded machine was seen to take over four seconds. How long the whole takes is reported, not judged.
+// What the user sees of an ending program comes within a second: the line saying why its desktop
+// went, or its window gone after an end signal. Then the kernel takes down its threads and the memory
+// of the software renderer, which on a loaded machine was seen to take over four seconds: the process
+// is given the tests' limit before it counts as hanging, and how long it took is reported.
+constexpr std::chrono::milliseconds kAtOnce = 1000ms;
 
 // A file of this test program's own for the program's error output: other test runs on the machine
 // use the same temporary folder.
@@ -208,7 +219,7 @@ std::string medianAndLongest(std::vector<long> times)
 
 class DesktopLossE2eTest : public testing::TestWithParam<std::tuple<Platform, Doing>> { };
 
-TEST_P(DesktopLossE2eTest, TheProgramEndsWithAOneLineMessageAndAFailingCode)
+TEST_P(DesktopLossE2eTest, TheProgramSaysSoAtOnceInOneLineAndEndsWithAFailingCode)
 {
     auto [desktop, doing] = GetParam();
     std::string log = errorLog();
@@ -234,19 +245,13 @@ TEST_P(DesktopLossE2eTest, TheProgramEndsWithAOneLineMessageAndAFailingCode)
         // From the moment the desktop is gone: its own dying is not the program's time.
         game.loseDesktop();
         auto lost = std::chrono::steady_clock::now();
-        std::optional<int> code;
-        std::optional<long> said;
-        waitUntil(
-            [&] {
-                if (!said && !textOf(log).empty())
-                    said = millisecondsSince(lost);
-                return (code = game.game().wait(0ms)).has_value();
-            },
-            kLimit);
+        bool said = waitUntil([&] { return textOf(log).find('\n') != std::string::npos; }, kAtOnce);
+        toSay.push_back(millisecondsSince(lost));
+        EXPECT_TRUE(said) << "the program had said nothing a second after its desktop went away";
+        std::optional<int> code = game.game().wait(kLimit);
         ASSERT_TRUE(code.has_value()) << "the program still runs " << kLimit.count() / 1000
                                       << " s after its desktop went away; it said: " << textOf(log);
         toEnd.push_back(millisecondsSince(lost));
-        toSay.push_back(said.value_or(toEnd.back()));
         EXPECT_NE(*code, 0);
         EXPECT_LT(*code, 128) << "it exits, it does not crash or get killed";
         std::string text = textOf(log);
@@ -267,22 +272,30 @@ INSTANTIATE_TEST_SUITE_P(, DesktopLossE2eTest,
         return nameOf(std::get<0>(param.param)) + "_" + nameOf(std::get<1>(param.param));
     });
 
-// SIGTERM and SIGINT are the user asking the program to end: it ends, with exit code 0.
+// SIGTERM and SIGINT are the user asking the program to end: its window goes at once, and it ends with
+// exit code 0.
 class EndSignalE2eTest : public testing::TestWithParam<std::tuple<Platform, int>> { };
 
-TEST_P(EndSignalE2eTest, EndsTheProgramWithExitCodeZero)
+TEST_P(EndSignalE2eTest, EndsTheProgramAtOnceWithExitCodeZero)
 {
     auto [desktop, number] = GetParam();
     XServer forWeston;
     RunningGame game(desktop, &forWeston, "/dev/null");
     ASSERT_TRUE(game.ready());
+    ASSERT_FALSE(game.windowGone()) << "the window is not seen before the signal";
     auto sent = std::chrono::steady_clock::now();
     game.game().signal(number);
+    bool gone = waitUntil([&] { return game.windowGone(); }, kAtOnce);
+    long looked = millisecondsSince(sent);
+    bool running = game.game().running();
+    EXPECT_TRUE(gone) << "the program's window still shows a second after the signal";
     std::optional<int> code = game.game().wait(kLimit);
     ASSERT_TRUE(code.has_value()) << "the program still runs " << kLimit.count() / 1000
                                   << " s after the signal";
     EXPECT_EQ(*code, 0);
-    std::cout << "ended " << millisecondsSince(sent) << " ms after the signal\n";
+    std::cout << "its window " << (gone ? "had gone" : "still showed") << " " << looked
+              << " ms after the signal, " << (running ? "before the program ended" : "with the program")
+              << "; it had ended after " << millisecondsSince(sent) << " ms\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(, EndSignalE2eTest,

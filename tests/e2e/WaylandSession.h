@@ -108,6 +108,13 @@ public:
                           << "\"; it gave " << m_compositor->told().focus();
         return on;
     }
+    // Whether the window with this title has gone from the compositor's screen: the program destroyed
+    // its surface, or its connection went with the process.
+    bool windowGone(const std::string& title)
+    {
+        std::optional<CompositorLog::Surface> window = m_compositor->told().windowTitled(title);
+        return (window && m_compositor->told().destroyed(*window)) || !m_game->running();
+    }
     bool chooseMenu(int popup, int item)
     {
         return chooseFromMenu([this](int x, int y) { click(x, y); },
