@@ -108,13 +108,23 @@ inline int xdo(const std::string& args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
 }
 
+// The test output folder the build names, made if need be; run by hand, one of this test program's own:
+// other test runs on the machine use the same temporary folder.
+inline std::filesystem::path outputFolder()
+{
+    const char* out = std::getenv("BRANTOR_TEST_OUT");
+    std::filesystem::path folder = out && *out
+        ? std::filesystem::path(out)
+        : std::filesystem::temp_directory_path() / ("brantor-test-output-" + std::to_string(getpid()));
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
 // Keeps a picture in the test output folder, for a failure to be looked at; returns where it is.
 inline std::string saveForLater(const display::Image& image, const std::string& name)
 {
-    const char* out = std::getenv("BRANTOR_TEST_OUT");
-    std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path().string();
-    std::filesystem::create_directories(folder);
-    std::string path = (folder / name).string();
+    std::string path = (outputFolder() / name).string();
     display::writePng(path, image);
     return path;
 }

@@ -57,10 +57,8 @@ public:
         std::string state = !m_game ? "the program was not started"
             : code                  ? "the program had ended with code " + std::to_string(*code)
                                     : "the program still ran";
-        const char* out = std::getenv("BRANTOR_TEST_OUT");
-        std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path();
+        std::filesystem::path folder = outputFolder();
         std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
         std::filesystem::copy_file(m_compositor->logFile(), folder / (name + "-weston.log"),
             std::filesystem::copy_options::overwrite_existing, ignored);
         return state + "; the compositor's log is in " + (folder / (name + "-weston.log")).string();
