@@ -207,9 +207,9 @@ public:
     {
         use();
         xdo("windowactivate " + window);
-        waitUntil(
-            [&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window); },
-            2000ms);
+        waitUntil([&] {
+            return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window);
+        });
     }
 
     display::Image screenshot() const
@@ -291,7 +291,7 @@ public:
     }
 
     // Clicks a title of the menu bar (0 Файл, 1 Справка) and reads the popup that opens, if one does.
-    std::optional<Popup> openMenu(int title, std::chrono::milliseconds limit = 3000ms)
+    std::optional<Popup> openMenu(int title, std::chrono::milliseconds limit = kLimit)
     {
         mouseAway();
         std::this_thread::sleep_for(100ms);
@@ -321,7 +321,7 @@ public:
     {
         key("Escape");
         key("Escape");
-        waitUntil([&] { return screenshot().pixels == m_beforeMenu.pixels; }, 2000ms);
+        waitUntil([&] { return screenshot().pixels == m_beforeMenu.pixels; });
     }
 
     // Chooses an item as a player does: the title, then the item read off the popup.
@@ -365,8 +365,7 @@ public:
         };
         auto highlightOn = [&](int wanted) {
             int now = -1;
-            waitUntil(
-                [&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; }, 5000ms);
+            waitUntil([&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; });
             return now;
         };
         Tried tried;
@@ -400,8 +399,7 @@ public:
         activate(box);
         key("ctrl+c");
         std::string text;
-        waitUntil(
-            [&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); }, 2000ms);
+        waitUntil([&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); });
         return wordsOfCopy(text);
     }
 
