@@ -363,9 +363,16 @@ public:
                 : i < 0    ? std::string("nothing shows highlighted")
                            : names.at(static_cast<std::size_t>(i)) + " shows highlighted";
         };
+        // The screen that showed another highlight than the one wanted is kept, for a failure to show
+        // the moment (the screens kept when it is judged come after the menu has closed).
         auto highlightOn = [&](int wanted) {
             int now = -1;
-            waitUntil([&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; });
+            display::Image seen;
+            waitUntil(
+                [&] { return (now = highlightedItem(popup, seen = screenshot())) == wanted || now == -2; });
+            if (now != wanted)
+                std::printf("%s: %s, the screen in %s\n", m_name.c_str(), highlighted(now).c_str(),
+                    saveForLater(seen, pictureName(m_name + "-highlight")).c_str());
             return now;
         };
         Tried tried;
