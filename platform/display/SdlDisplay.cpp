@@ -432,6 +432,11 @@ std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
 {
     Uint32 start = SDL_GetTicks();
     for (;;) {
+        // Once the connection has broken with events still queued, libdecor's frame plugin (0.1.1),
+        // through which SDL 2.26 reads the compositor's events, dispatches them in a loop that never
+        // ends: SDL is not asked to read again.
+        if (onWayland() && !m_windows.empty() && waylandConnectionLost(m_windows.begin()->second.window))
+            endForDisplay("the connection to the Wayland compositor was lost");
         SDL_Event e;
         int got = 0;
         if (timeoutMs == 0) {

@@ -67,7 +67,7 @@ TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnX11)
     Process game({BRANTOR_BINARY}, environment, errors);
     ASSERT_FALSE(waitForWindowOfClass("brantor").empty()) << "the program's window did not appear";
     EXPECT_TRUE(playedThroughTheBus(game, bus));
-    std::optional<int> code = game.wait(10000ms);
+    std::optional<int> code = game.wait(kLimit);
     ASSERT_TRUE(code.has_value()) << "the program did not end after the farewell";
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(contentsOf(errors), "");
@@ -85,7 +85,7 @@ TEST(AccessibilityE2eTest, AWholeGameIsPlayedThroughTheAccessibilityBusOnWayland
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(started) << "the program's window did not show under Weston";
     EXPECT_TRUE(playedThroughTheBus(wayland.game(), bus));
-    std::optional<int> code = wayland.game().wait(10000ms);
+    std::optional<int> code = wayland.game().wait(kLimit);
     ASSERT_TRUE(code.has_value()) << "the program did not end after the farewell";
     EXPECT_EQ(*code, 0);
 }
@@ -151,12 +151,12 @@ protected:
         ASSERT_TRUE(waitFor(showsSetupPanel));
         clickClient(530, 480); // Начать игру
         display::Image up = picture("tank_up");
-        ASSERT_TRUE(waitFor([&](const display::Image& img) { return showsTank(img, up, 340, 410); }, 8000ms));
+        ASSERT_TRUE(waitFor([&](const display::Image& img) { return showsTank(img, up, 340, 410); }));
         xdo("key d");
         display::Image right = picture("tank_right");
         EXPECT_TRUE(waitFor([&](const display::Image& img) { return showsTank(img, right, 350, 410); }));
         closeFromTheDesktop(m_window);
-        std::optional<int> code = m_game->wait(5000ms);
+        std::optional<int> code = m_game->wait(kLimit);
         ASSERT_TRUE(code.has_value()) << "the program did not end";
         EXPECT_EQ(*code, 0);
         EXPECT_EQ(contentsOf(m_stderrFile), "");
@@ -207,6 +207,26 @@ protected:
             + std::to_string(m_game->pid()) + " for a in pyatspi.Registry.getDesktop(0)) else 1)";
         return std::system(("DBUS_SESSION_BUS_ADDRESS=" + m_bus->address() + " /usr/bin/python3 -c '" + script
                    + "' >/dev/null 2>&1")
+                               .c_str())
+            == 0;
+    }
+
+    // The accessibility bus's address, as its launcher on the session bus gives it to clients.
+    std::string accessibilityBus()
+    {
+        std::string reply = outputOf("DBUS_SESSION_BUS_ADDRESS=" + m_bus->address()
+            + " dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress"
+              " 2>/dev/null");
+        auto open = reply.find('"');
+        auto close = reply.rfind('"');
+        return open == std::string::npos || close <= open ? std::string()
+                                                          : reply.substr(open + 1, close - open - 1);
+    }
+    static bool answers(const std::string& address)
+    {
+        return std::system(("dbus-send --bus='" + address
+                   + "' --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                     "org.freedesktop.DBus.GetId >/dev/null 2>&1")
                                .c_str())
             == 0;
     }
@@ -320,10 +340,12 @@ TEST_F(SilentBusE2eTest, TheGameStartsAtOnceAndPlaysSilently)
 
 TEST_F(DyingBusE2eTest, TheGamePlaysSilentlyOnceTheBusHasGone)
 {
-    ASSERT_TRUE(waitUntil([&] { return onTheBus(); }, 10000ms)) << "the game never came on the bus";
+    ASSERT_TRUE(waitUntil([&] { return onTheBus(); })) << "the game never came on the bus";
+    std::string accessibility = accessibilityBus();
+    ASSERT_TRUE(answers(accessibility)) << "the accessibility bus at \"" << accessibility << "\"";
     // The session bus ends, and the accessibility bus's launcher and its bus with it.
     m_bus.reset();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitUntil([&] { return !answers(accessibility); })) << "the accessibility bus lives on";
     playsSilently();
 }
 

@@ -4,10 +4,12 @@
 // Debian installs it), a Wayland compositor (Weston) running as a client of an X server, and a session
 // bus.
 
+#include "CompositorLog.h"
 #include "Process.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,7 @@ public:
             return;
         }
         m_number = number;
+        m_pid = m_server->pid();
     }
     ~XServer()
     {
@@ -58,18 +61,25 @@ public:
     }
 
 private:
-    // A killed server leaves its socket and lock behind.
+    // A killed server leaves its socket and lock behind. Once it has gone, another test run on the
+    // machine may start a server of the same number: only what still names this one's process goes.
     void removeLeftovers()
     {
         if (m_number.empty() || (m_server && m_server->running()))
             return;
+        std::string lock = "/tmp/.X" + m_number + "-lock";
+        std::ifstream in(lock);
+        long owner = 0;
+        if (!(in >> owner) || owner != m_pid)
+            return;
         std::error_code ignored;
         std::filesystem::remove("/tmp/.X11-unix/X" + m_number, ignored);
-        std::filesystem::remove("/tmp/.X" + m_number + "-lock", ignored);
+        std::filesystem::remove(lock, ignored);
     }
 
     std::unique_ptr<Process> m_server;
     std::string m_number;
+    pid_t m_pid = -1;
 };
 
 // Openbox with its installed settings, managing the windows of a display.
@@ -82,14 +92,12 @@ public:
         // It manages windows once it has started up: it announces itself on the root window first and
         // lists the windows it manages last. A window shown in between was seen never to be mapped (SDL
         // then waits for it without end).
-        for (int i = 0; i < 250 && m_process->running(); ++i) {
-            if (outputOf("DISPLAY=" + display + " xprop -root _NET_CLIENT_LIST 2>/dev/null").find("window id")
-                != std::string::npos) {
-                m_ready = true;
-                break;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
+        m_ready = waitUntil([&] {
+            return !m_process->running()
+                || outputOf("DISPLAY=" + display + " xprop -root _NET_CLIENT_LIST 2>/dev/null")
+                       .find("window id")
+                != std::string::npos;
+        }) && m_process->running();
     }
     bool running() const { return m_ready; }
 
@@ -99,36 +107,40 @@ private:
 };
 
 // Weston with its X11 backend: one X window showing its output, input to that window going to its
-// Wayland clients. Its own runtime folder and socket name, as a session would have.
+// Wayland clients. Its own runtime folder and socket name, as a session would have. Its log holds the
+// protocol it speaks with its clients, for the tests to see where input goes.
 class Compositor {
 public:
     static constexpr int kWidth = 1200;
     static constexpr int kHeight = 960;
 
     explicit Compositor(const std::string& display)
+        : m_told(makeFolder() + "/weston.log")
     {
-        char folder[] = "/tmp/brantor-e2e-wayland-XXXXXX"; // mkdtemp makes it 0700, as Wayland wants
-        if (!mkdtemp(folder))
+        if (m_runtimeDir.empty())
             return;
-        m_runtimeDir = folder;
+        // A configuration of its own, whatever the machine's user has: no panel, so no launcher that a
+        // click gone astray would start.
+        std::ofstream(m_runtimeDir + "/weston.ini") << "[shell]\npanel-position=none\n";
         m_process = std::make_unique<Process>(
             std::vector<std::string> {"weston", "--backend=x11-backend.so", "--socket=" + m_socket,
-                "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight)},
+                "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight),
+                "--config=" + m_runtimeDir + "/weston.ini", "--log=" + m_runtimeDir + "/weston.log",
+                "--logger-scopes=log,proto"},
             std::vector<std::string> {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + m_runtimeDir,
                 "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="},
-            m_runtimeDir + "/weston.log");
-        // Ready when its socket is there and its output window shows on the X server.
-        for (int i = 0; i < 500 && m_process->running(); ++i) {
-            if (std::filesystem::exists(m_runtimeDir + "/" + m_socket)) {
-                std::string id = outputOf("DISPLAY=" + display
+            m_runtimeDir + "/weston.out");
+        // Ready when its output window shows on the X server and its desktop shell has said that the
+        // desktop is up: the shell's own surfaces come before that, and on a loaded machine the shell
+        // starts seconds after the window shows.
+        bool ready = waitUntil([&] {
+            if (m_window.empty() && std::filesystem::exists(m_runtimeDir + "/" + m_socket))
+                m_window = outputOf("DISPLAY=" + display
                     + " xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -1");
-                if (!id.empty()) {
-                    m_window = id;
-                    break;
-                }
-            }
-            std::this_thread::sleep_for(20ms);
-        }
+            return (!m_window.empty() && told().desktopReady()) || !m_process->running();
+        });
+        if (!ready || !m_process->running())
+            m_window.clear();
     }
     ~Compositor()
     {
@@ -150,7 +162,19 @@ public:
     {
         return {"WAYLAND_DISPLAY=" + m_socket, "XDG_RUNTIME_DIR=" + m_runtimeDir};
     }
-    std::string log() const { return outputOf("cat " + m_runtimeDir + "/weston.log 2>/dev/null | tail -20"); }
+    std::string log() const
+    {
+        return outputOf("cat " + m_runtimeDir + "/weston.out 2>/dev/null | tail -5; grep -v '\\]\\[proto\\]' "
+            + m_runtimeDir + "/weston.log 2>/dev/null | tail -20");
+    }
+    // Its whole log, with the protocol, for a failure to keep.
+    std::string logFile() const { return m_runtimeDir + "/weston.log"; }
+    // What it has told its clients of their windows, the pointer and the keyboard, up to now.
+    CompositorLog& told()
+    {
+        m_told.update();
+        return m_told;
+    }
 
     // The compositor dies as in a crash.
     void kill()
@@ -160,8 +184,17 @@ public:
     }
 
 private:
+    std::string makeFolder()
+    {
+        char folder[] = "/tmp/brantor-e2e-wayland-XXXXXX"; // mkdtemp makes it 0700, as Wayland wants
+        if (mkdtemp(folder))
+            m_runtimeDir = folder;
+        return m_runtimeDir;
+    }
+
+    std::string m_runtimeDir; // before m_told, which is made with it
+    CompositorLog m_told;
     std::unique_ptr<Process> m_process;
-    std::string m_runtimeDir;
     std::string m_socket = "brantor-e2e";
     std::string m_window;
 };
@@ -181,8 +214,7 @@ public:
         m_daemon = std::make_unique<Process>(std::vector<std::string> {"dbus-daemon", "--session", "--nofork",
                                                  "--nopidfile", "--address=" + m_address},
             std::move(environment), m_folder + "/daemon.log");
-        for (int i = 0; i < 250 && !running() && m_daemon->running(); ++i)
-            std::this_thread::sleep_for(20ms);
+        waitUntil([&] { return running() || !m_daemon->running(); });
     }
     ~SessionBus()
     {

@@ -108,13 +108,23 @@ inline int xdo(const std::string& args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
 }
 
+// The test output folder the build names, made if need be; run by hand, one of this test program's own:
+// other test runs on the machine use the same temporary folder.
+inline std::filesystem::path outputFolder()
+{
+    const char* out = std::getenv("BRANTOR_TEST_OUT");
+    std::filesystem::path folder = out && *out
+        ? std::filesystem::path(out)
+        : std::filesystem::temp_directory_path() / ("brantor-test-output-" + std::to_string(getpid()));
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
 // Keeps a picture in the test output folder, for a failure to be looked at; returns where it is.
 inline std::string saveForLater(const display::Image& image, const std::string& name)
 {
-    const char* out = std::getenv("BRANTOR_TEST_OUT");
-    std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path().string();
-    std::filesystem::create_directories(folder);
-    std::string path = (folder / name).string();
+    std::string path = (outputFolder() / name).string();
     display::writePng(path, image);
     return path;
 }
@@ -184,12 +194,10 @@ inline std::optional<Geometry> findMainWindow(const display::Image& screen)
     return std::nullopt;
 }
 
-template <typename Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds limit = 5000ms);
-
 // The first visible window of an X class, once there is one (xdotool's own --sync waits half a second
 // between looks); empty if none comes within the time.
 inline std::string waitForWindowOfClass(
-    const std::string& windowClass, std::chrono::milliseconds limit = 10000ms)
+    const std::string& windowClass, std::chrono::milliseconds limit = kLimit)
 {
     std::string id;
     waitUntil(
@@ -200,17 +208,6 @@ inline std::string waitForWindowOfClass(
         },
         limit);
     return id;
-}
-
-template <typename Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds limit)
-{
-    auto until = std::chrono::steady_clock::now() + limit;
-    do {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
 }
 
 // Waits until a picture that look() takes is what the predicate wants. When none is, the last one, and
@@ -253,10 +250,10 @@ protected:
         m_shownAt = std::chrono::steady_clock::now();
         ASSERT_FALSE(m_window.empty()) << "the program's window did not appear; windows now: "
                                        << outputOf("xwininfo -root -tree 2>&1 | tail -3");
-        waitUntil([&] { return (m_geometry = geometry(m_window)).width > 0; });
-        waitForPaint();
+        ASSERT_TRUE(waitUntil([&] { return (m_geometry = geometry(m_window)).width > 0; }));
+        ASSERT_TRUE(waitForPaint()) << "the window was never painted";
         // Keys go to the window with the X focus, which the program or the window manager gives it.
-        focusOn(m_window);
+        ASSERT_TRUE(focusOn(m_window)) << "the window never got the focus";
     }
 
     void TearDown() override
@@ -273,21 +270,21 @@ protected:
     // Waits until the window shows what a predicate wants, taking screenshots.
     template <typename Predicate>
     ::testing::AssertionResult waitFor(
-        Predicate wanted, std::chrono::milliseconds limit = 5000ms, const display::Image* expected = nullptr)
+        Predicate wanted, std::chrono::milliseconds limit = kLimit, const display::Image* expected = nullptr)
     {
         return waitForPicture([this] { return screenshot(); }, wanted, limit, expected);
     }
 
-    void waitForPaint()
+    ::testing::AssertionResult waitForPaint()
     {
-        waitFor([](const display::Image& img) {
+        return waitFor([](const display::Image& img) {
             return img.width > 0 && img.pixel(img.width / 2, img.height / 2) == 0xFFFFFF;
         });
     }
 
     bool focusOn(const std::string& window)
     {
-        return waitUntil([&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == window; }, 2000ms);
+        return waitUntil([&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == window; });
     }
 
     // Closes a window as its user would: the window manager's close box, or where there is none, the

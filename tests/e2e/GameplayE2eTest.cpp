@@ -31,13 +31,12 @@ protected:
         return f;
     }
 
-    ::testing::AssertionResult waitForTank(
-        const std::string& name, int x, int y, std::chrono::milliseconds limit = 8000ms)
+    ::testing::AssertionResult waitForTank(const std::string& name, int x, int y)
     {
         display::Image tank = picture(name);
         display::Image expected = playfieldWith(tank, x, y);
         return waitFor(
-            [&](const display::Image& img) { return showsTank(img, tank, x, y); }, limit, &expected);
+            [&](const display::Image& img) { return showsTank(img, tank, x, y); }, kLimit, &expected);
     }
 
     // The title, then the item in the popup window that opens under it.
@@ -49,7 +48,6 @@ protected:
         EXPECT_TRUE(waitFor([popup](const display::Image& img) { return showsMenuOpen(img, popup); }))
             << "the popup of menu " << popup << " opens";
         clickWindow(x + 30, test::menu::barItemY(item));
-        std::this_thread::sleep_for(150ms);
     }
 
     void startGame()
@@ -61,15 +59,17 @@ protected:
         ASSERT_TRUE(waitForTank("tank_up", 340, 410)) << "the tank stands one step above its start";
     }
 
-    void hold(const std::string& key, std::chrono::milliseconds time)
+    // Holds a key down, as a player does, until the tank stands at an edge; the desktop repeats the key.
+    ::testing::AssertionResult holdUntilTank(const std::string& key, const std::string& name, int x, int y)
     {
         xdo("keydown " + key);
-        std::this_thread::sleep_for(time);
+        ::testing::AssertionResult there = waitForTank(name, x, y);
         xdo("keyup " + key);
+        return there;
     }
 
     // The program's other visible top-level window, and its title.
-    std::string otherWindow(const std::string& wantedTitle, std::chrono::milliseconds limit = 5000ms)
+    std::string otherWindow(const std::string& wantedTitle, std::chrono::milliseconds limit = kLimit)
     {
         auto until = std::chrono::steady_clock::now() + limit;
         do {
@@ -83,43 +83,28 @@ protected:
         } while (std::chrono::steady_clock::now() < until);
         return {};
     }
-
-    bool focusOn(const std::string& window)
-    {
-        for (int i = 0; i < 100; ++i) {
-            if (outputOf("xdotool getwindowfocus 2>/dev/null") == window)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
 };
 
 TEST_P(GameplayE2eTest, AWholeGameWithACapturedKeyToEveryEdge)
 {
     chooseMenu(0, 0);
     ASSERT_TRUE(waitFor([](const display::Image& img) { return clientPixel(img, 330, 480) != 0xFFFFFF; }));
-    // Capture Q in the left key box and bind it with "Влево".
+    // Capture Q in the left key box and bind it with "Влево", as quickly as a player may.
     clickClient(330, 525);
     xdo("key q");
-    std::this_thread::sleep_for(200ms);
     clickClient(330, 480);
     clickClient(530, 480);
     ASSERT_TRUE(waitForTank("tank_up", 340, 410));
 
-    hold("q", 3500ms);
-    EXPECT_TRUE(waitForTank("tank_left", 0, 410)) << "held Q travels left to the edge";
-    hold("w", 4000ms);
-    EXPECT_TRUE(waitForTank("tank_up", 0, 0));
-    hold("d", 5000ms);
-    EXPECT_TRUE(waitForTank("tank_right", 750, 0));
+    EXPECT_TRUE(holdUntilTank("q", "tank_left", 0, 410)) << "held Q travels left to the edge";
+    EXPECT_TRUE(holdUntilTank("w", "tank_up", 0, 0));
+    EXPECT_TRUE(holdUntilTank("d", "tank_right", 750, 0));
     // Where a step left would show: A, bound no more, leaves the tank alone, and S after it shows that
     // both presses arrived.
     xdo("key a");
     xdo("key s");
     EXPECT_TRUE(waitForTank("tank_down", 750, 10)) << "A is no longer bound";
-    hold("s", 4500ms);
-    EXPECT_TRUE(waitForTank("tank_down", 750, 550));
+    EXPECT_TRUE(holdUntilTank("s", "tank_down", 750, 550));
 
     chooseMenu(0, 1); // Закончить игру
     EXPECT_TRUE(waitFor([this](const display::Image& img) { return !inkIn(img).any; }))
@@ -164,7 +149,14 @@ TEST_P(GameplayE2eTest, AboutWithOkShowsTheAnswerAndWithEscapeNothing)
     ASSERT_TRUE(focusOn(dialog));
     xdo("key Escape");
     EXPECT_TRUE(focusOn(m_window));
-    EXPECT_TRUE(otherWindow("Пользователь выбрал:", 1000ms).empty()) << "Esc shows no box";
+    // Keys open the main window's menu again: the Esc has been handled through, and a box it showed
+    // would be there.
+    xdo("key F10");
+    xdo("key Down");
+    EXPECT_TRUE(waitFor([](const display::Image& img) { return showsMenuOpen(img, 0); }));
+    EXPECT_TRUE(otherWindow("Пользователь выбрал:", 0ms).empty()) << "Esc shows no box";
+    xdo("key Escape");
+    xdo("key Escape");
 }
 
 TEST_P(GameplayE2eTest, ExitSaysGoodbyeAndEndsWithExitCodeZero)
@@ -174,7 +166,7 @@ TEST_P(GameplayE2eTest, ExitSaysGoodbyeAndEndsWithExitCodeZero)
     ASSERT_FALSE(box.empty()) << "the farewell box";
     ASSERT_TRUE(focusOn(box));
     xdo("key Return");
-    std::optional<int> code = m_game->wait(5000ms);
+    std::optional<int> code = m_game->wait(kLimit);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
 }
@@ -280,6 +272,18 @@ protected:
         return crop(screen(), {frame.x, frame.y, frame.width, client.y - frame.y});
     }
 
+    // A title bar drawn as the active one: Openbox's theme fills it with blue, an inactive one with grey.
+    static bool drawnActive(const display::Image& bar)
+    {
+        int blue = 0;
+        for (int y = 0; y < bar.height; ++y)
+            for (int x = bar.width / 4; x < bar.width * 3 / 4; ++x) {
+                std::uint32_t p = bar.pixel(x, y);
+                blue += static_cast<int>(p & 0xFF) > static_cast<int>((p >> 16) & 0xFF) + 40;
+            }
+        return bar.width > 0 && blue > bar.width * bar.height / 4;
+    }
+
     // The columns of the caption's text in a title bar: its light pixels around the middle, away from
     // the icon and the buttons at the ends.
     static std::pair<int, int> textColumns(const display::Image& bar)
@@ -325,16 +329,17 @@ TEST_F(CaptionE2eTest, TheWindowManagerShowsABoxsCaptionWhole)
     const std::string caption = "Пользователь выбрал:";
     std::string box = otherWindow(caption);
     ASSERT_FALSE(box.empty());
-    ASSERT_TRUE(focusOn(box)) << "the box's title bar is drawn as the active one";
-    std::this_thread::sleep_for(200ms);
-    display::Image boxBar = titleBar(box);
+    ASSERT_TRUE(focusOn(box));
+    display::Image boxBar;
+    ASSERT_TRUE(waitUntil([&] { return drawnActive(boxBar = titleBar(box)); }))
+        << "the box's title bar is drawn as the active one";
 
     Process reference({BRANTOR_XWINDOW, caption, "700", "100"}, {});
     std::string wide = waitForWindowOfClass("brantor-xwindow");
     ASSERT_FALSE(wide.empty());
     ASSERT_TRUE(focusOn(wide));
-    std::this_thread::sleep_for(200ms);
-    display::Image referenceBar = titleBar(wide);
+    display::Image referenceBar;
+    ASSERT_TRUE(waitUntil([&] { return drawnActive(referenceBar = titleBar(wide)); }));
     std::pair<int, int> columns = textColumns(referenceBar);
     ASSERT_GT(columns.second - columns.first, 100) << "the caption's text is found in the wide window";
 

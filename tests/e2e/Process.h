@@ -36,6 +36,22 @@ inline std::string outputOf(const std::string& command)
     return out;
 }
 
+// How long the tests wait for something that should come before they call it missing: long, since a
+// machine busy with other work is slow, and spent only when it does not come.
+inline constexpr std::chrono::milliseconds kLimit = 30000ms;
+
+// Looks until done() says so, or the limit is reached; whether it did.
+template <typename Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds limit = kLimit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    do {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
 // A child process with this one's environment, changed by "NAME=value" entries ("NAME=" removes it);
 // its output and errors go to a file when one is named.
 class Process {
@@ -66,8 +82,20 @@ public:
                 &actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             posix_spawn_file_actions_adddup2(&actions, 2, 1);
         }
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        // Signals as a terminal's shell leaves them to a program it starts, whatever the test run was
+        // started with (a script's background job ignores SIGINT, and the ignoring is inherited).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all;
+        sigset_t none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (posix_spawnp(&m_pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Process() { kill(); }

@@ -1,5 +1,7 @@
 #include "E2eFixture.h"
 
+#include <fstream>
+
 namespace e2e {
 
 namespace {
@@ -17,6 +19,17 @@ bool popupShown(const display::Image& img)
         return false;
     std::uint32_t p = img.pixel(12, 50);
     return p == 0xF0F0F0 || p == 0x0078D7;
+}
+
+// Whether a process has a handler of its own for a signal, as the kernel tells in its status.
+bool catches(pid_t pid, int signal)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
 }
 
 } // namespace
@@ -91,7 +104,7 @@ TEST_P(GameE2eTest, APopupIsAWindowOfItsOwnAndReachesPastASmallWindow)
 TEST_P(GameE2eTest, TheCloseBoxEndsTheProgramWithExitCodeZero)
 {
     closeFromTheDesktop(m_window);
-    std::optional<int> code = m_game->wait(5000ms);
+    std::optional<int> code = m_game->wait(kLimit);
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 0);
 }
@@ -100,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(, GameE2eTest, testing::Values(Desktop::BareX, Desktop:
 
 // Started where there is no desktop, as over ssh or on a server: only what a user would have, which
 // is neither DISPLAY nor WAYLAND_DISPLAY, and whatever SDL_VIDEODRIVER the user chose.
-TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFailsAtOnceUnlessAnInvisibleDriverWasAskedFor)
+TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFailsUnlessAnInvisibleDriverWasAskedFor)
 {
     struct Case {
         const char* driver; // SDL_VIDEODRIVER, or none
@@ -109,21 +122,27 @@ TEST(NoDisplayE2eTest, SaysHowToGetADisplayAndFailsAtOnceUnlessAnInvisibleDriver
     for (Case c : {Case {nullptr, false}, Case {"x11", false}, Case {"wayland", false},
              Case {"x11,wayland", false}, Case {"offscreen", true}, Case {"dummy", true}}) {
         SCOPED_TRACE(c.driver ? c.driver : "no driver named");
-        std::string log = (std::filesystem::temp_directory_path() / "brantor-nodisplay.log").string();
+        std::string log = (std::filesystem::temp_directory_path()
+            / ("brantor-nodisplay-" + std::to_string(getpid()) + ".log"))
+                              .string();
         std::vector<std::string> env {"DISPLAY=", "WAYLAND_DISPLAY="};
         if (c.driver)
             env.push_back(std::string("SDL_VIDEODRIVER=") + c.driver);
         Process game({BRANTOR_BINARY}, env, log);
-        std::optional<int> code = game.wait(1000ms);
         if (c.runs) {
-            EXPECT_FALSE(code.has_value()) << "a driver the user named is used";
+            // SDL takes SIGTERM once its events are set up; the program then runs on unseen, or it
+            // fails as it would on a desktop, with a message and its code.
+            EXPECT_TRUE(waitUntil([&] { return catches(game.pid(), SIGTERM) || !game.running(); }));
+            EXPECT_TRUE(game.running()) << "a driver the user named is used";
             game.signal(SIGTERM);
-            code = game.wait(2000ms);
+            std::optional<int> code = game.wait(kLimit);
             ASSERT_TRUE(code.has_value());
             EXPECT_EQ(*code, 0) << "and SIGTERM ends the program as anywhere";
             continue;
         }
-        ASSERT_TRUE(code.has_value()) << "the program still runs after a second";
+        std::optional<int> code = game.wait(kLimit);
+        ASSERT_TRUE(code.has_value())
+            << "the program still runs " << kLimit.count() / 1000 << " s after its start";
         EXPECT_NE(*code, 0);
         EXPECT_LT(*code, 128) << "it exits, it does not crash";
         std::ifstream in(log);

@@ -17,24 +17,22 @@ TEST(WaylandE2eTest, AGameUnderWestonMovesTheTankWithAKeyAndEndsWithExitCodeZero
         saveForLater(screen(), "wayland-start.png");
         FAIL() << "the game did not start; the screen is in wayland-start.png, the window found at "
                << wayland.content().x << "," << wayland.content().y << "; "
-               << outputOf("xdotool getmouselocation");
+               << outputOf("xdotool getmouselocation") << "; " << wayland.keepForLater("wayland-start");
     }
-    for (int i = 0; i < 3; ++i) {
-        xdo("key d");
-        std::this_thread::sleep_for(100ms);
-    }
+    ASSERT_TRUE(wayland.keyboardOn("Brantor"));
     display::Image right = picture("tank_right");
-    EXPECT_TRUE(wayland.waitFor([&](const display::Image& img) { return showsTank(img, right, 370, 410); }))
-        << "three presses of D move the tank thirty pixels right";
-
-    ASSERT_TRUE(wayland.chooseMenu(0, 2)); // Выход, then the farewell box takes the key
-    // Where the compositor puts the box is its own choice: Enter is pressed until the box has taken it
-    // (one that comes before the box reaches the main window, which has no use for it).
-    std::optional<int> code;
-    for (int i = 0; i < 25 && !code; ++i) {
-        xdo("key Return");
-        code = wayland.game().wait(200ms);
+    for (int step = 1; step <= 3; ++step) {
+        xdo("key d");
+        EXPECT_TRUE(wayland.waitFor([&](const display::Image& img) {
+            return showsTank(img, right, 340 + 10 * step, 410);
+        })) << "press "
+            << step << " of D moves the tank ten pixels right";
     }
+
+    ASSERT_TRUE(wayland.chooseMenu(0, 2)); // Выход: the farewell box, wherever the compositor puts it
+    ASSERT_TRUE(wayland.keyboardOn("Благодарим за игру!"));
+    xdo("key Return");
+    std::optional<int> code = wayland.game().wait(kLimit);
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 0);
 }

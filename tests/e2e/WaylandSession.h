@@ -45,15 +45,29 @@ public:
                 m_content = *found;
             return same || !m_game->running();
         };
-        return waitUntil(settled, 10000ms) && m_game->running();
+        return waitUntil(settled) && m_game->running();
     }
 
     Process& game() { return *m_game; }
+    // The program's state and the compositor's log kept in the test output folder, for a failure to
+    // name.
+    std::string keepForLater(const std::string& name)
+    {
+        std::optional<int> code = m_game ? m_game->wait(0ms) : std::nullopt;
+        std::string state = !m_game ? "the program was not started"
+            : code                  ? "the program had ended with code " + std::to_string(*code)
+                                    : "the program still ran";
+        std::filesystem::path folder = outputFolder();
+        std::error_code ignored;
+        std::filesystem::copy_file(m_compositor->logFile(), folder / (name + "-weston.log"),
+            std::filesystem::copy_options::overwrite_existing, ignored);
+        return state + "; the compositor's log is in " + (folder / (name + "-weston.log")).string();
+    }
     const Geometry& content() const { return m_content; }
     display::Image screenshot() { return crop(screen(), m_content); }
 
     template <typename Predicate>
-    ::testing::AssertionResult waitFor(Predicate wanted, std::chrono::milliseconds limit = 5000ms)
+    ::testing::AssertionResult waitFor(Predicate wanted, std::chrono::milliseconds limit = kLimit)
     {
         return waitForPicture([this] { return screenshot(); }, wanted, limit);
     }
@@ -62,13 +76,42 @@ public:
     // into its output, so it is moved off the window afterwards.
     void click(int x, int y)
     {
-        // A press that comes with the pointer's arrival reaches nobody: the compositor gives the window
-        // the pointer on the motion, so the press waits a moment for it.
+        // The press goes where the compositor has the pointer when it takes the press: it is pressed once
+        // the compositor has told the program that the pointer is on its window, there.
         xdo("mousemove " + std::to_string(m_content.x + x) + " " + std::to_string(m_content.y + y));
-        std::this_thread::sleep_for(50ms);
-        xdo("click 1");
+        bool there = waitUntil([&] {
+            const CompositorLog& told = m_compositor->told();
+            std::optional<CompositorLog::Surface> window = told.windowTitled("Brantor");
+            const std::optional<CompositorLog::Pointer>& pointer = told.pointer();
+            return window && pointer && pointer->surface == *window && pointer->x == x && pointer->y == y;
+        });
+        if (!there)
+            ADD_FAILURE() << "the compositor never gave the main window the pointer at " << x << "," << y
+                          << "; it gave " << m_compositor->told().focus();
+        else
+            xdo("click 1");
         xdo("mousemove " + std::to_string(Compositor::kWidth - 2) + " "
             + std::to_string(Compositor::kHeight - 2));
+    }
+    // Keys go where the compositor has the keyboard: to the window with this title once it has it.
+    bool keyboardOn(const std::string& title)
+    {
+        bool on = waitUntil([&] {
+            const CompositorLog& told = m_compositor->told();
+            std::optional<CompositorLog::Surface> window = told.windowTitled(title);
+            return window && told.keyboard() == window;
+        });
+        if (!on)
+            ADD_FAILURE() << "the compositor never gave the keyboard to the window \"" << title
+                          << "\"; it gave " << m_compositor->told().focus();
+        return on;
+    }
+    // Whether the window with this title has gone from the compositor's screen: the program destroyed
+    // its surface, or its connection went with the process.
+    bool windowGone(const std::string& title)
+    {
+        std::optional<CompositorLog::Surface> window = m_compositor->told().windowTitled(title);
+        return (window && m_compositor->told().destroyed(*window)) || !m_game->running();
     }
     bool chooseMenu(int popup, int item)
     {
@@ -83,7 +126,7 @@ public:
         click(2 + 530, 22 + 480);
         display::Image tank = picture("tank_up");
         return static_cast<bool>(
-            waitFor([&](const display::Image& img) { return showsTank(img, tank, 340, 410); }, 8000ms));
+            waitFor([&](const display::Image& img) { return showsTank(img, tank, 340, 410); }));
     }
 
 private:

@@ -38,7 +38,13 @@ protected:
                              "\\(0x[0-9a-f]*\\).*/\\1/p'");
             return !m_xid.empty();
         })) << "the window did not appear";
-        drainFor(300ms);
+        // Asked before Openbox manages the window, it would have nobody to ask: it is managed once
+        // Openbox has set the window's state, and what came of its showing is taken in meanwhile.
+        ASSERT_TRUE(waitUntil([&] {
+            while (m_display->waitEvent(0)) { }
+            return outputOf("xprop -id " + m_xid + " WM_STATE 2>/dev/null").find("Normal")
+                != std::string::npos;
+        })) << "Openbox never managed the window";
     }
 
     void TearDown() override
@@ -50,7 +56,7 @@ protected:
 
     // The events of the next while, until one of the type comes (or the time is up).
     std::optional<display::Event> waitForEvent(
-        display::EventType type, std::chrono::milliseconds limit = 5000ms)
+        display::EventType type, std::chrono::milliseconds limit = kLimit)
     {
         auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -58,13 +64,6 @@ protected:
                 return e;
         }
         return std::nullopt;
-    }
-
-    void drainFor(std::chrono::milliseconds time)
-    {
-        auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
-            m_display->waitEvent(20);
     }
 
     // The window manager's view of the window.

@@ -16,7 +16,7 @@ import pyatspi
 from gi.repository import GLib
 
 GAME_PID = int(sys.argv[1])
-STEP_LIMIT = 15.0  # seconds for anything to happen
+STEP_LIMIT = 30.0  # seconds for anything to happen, on a machine busy with other work too
 
 
 def fail(message):
@@ -24,16 +24,11 @@ def fail(message):
     sys.exit(1)
 
 
-def pump(seconds=0.0):
+def pump():
     """Lets pyatspi's main loop deliver the events that have come."""
     context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
+    while context.pending():
+        context.iteration(False)
 
 
 def wait_for(what, predicate, limit=STEP_LIMIT):
@@ -133,10 +128,11 @@ class Cache:
         return bool(words[number // 32] & (1 << (number % 32)))
 
     def check(self, step):
-        # A call's answer comes after every event sent before it: then the cache has had them all.
+        # The program sends the events of every change before it answers a call, and the bus passes
+        # them on in that order: once the answer is here, the events are at pyatspi's door.
         self.bus.get_object(self.name, "/org/a11y/atspi/accessible/root", introspect=False).GetState(
             dbus_interface="org.a11y.atspi.Accessible")
-        pump(0.2)
+        pump()
         for path, held in self.held.items():
             try:
                 for name, number in self.STATES.items():

@@ -223,9 +223,9 @@ public:
     {
         use();
         xdo("windowactivate " + window);
-        waitUntil(
-            [&] { return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window); },
-            2000ms);
+        waitUntil([&] {
+            return outputOf("xdotool getwindowfocus 2>/dev/null") == outputOf("printf %d " + window);
+        });
     }
 
     display::Image screenshot() const
@@ -309,7 +309,7 @@ public:
     }
 
     // Clicks a title of the menu bar (0 Файл, 1 Справка) and reads the popup that opens, if one does.
-    std::optional<Popup> openMenu(int title, std::chrono::milliseconds limit = 3000ms)
+    std::optional<Popup> openMenu(int title, std::chrono::milliseconds limit = kLimit)
     {
         mouseAway();
         std::this_thread::sleep_for(100ms);
@@ -339,7 +339,7 @@ public:
     {
         key("Escape");
         key("Escape");
-        waitUntil([&] { return screenshot().pixels == m_beforeMenu.pixels; }, 2000ms);
+        waitUntil([&] { return screenshot().pixels == m_beforeMenu.pixels; });
     }
 
     // Chooses an item as a player does: the title, then the item read off the popup.
@@ -381,10 +381,16 @@ public:
                 : i < 0    ? std::string("nothing shows highlighted")
                            : names.at(static_cast<std::size_t>(i)) + " shows highlighted";
         };
+        // The screen that showed another highlight than the one wanted is kept, for a failure to show
+        // the moment (the screens kept when it is judged come after the menu has closed).
         auto highlightOn = [&](int wanted) {
             int now = -1;
+            display::Image seen;
             waitUntil(
-                [&] { return (now = highlightedItem(popup, screenshot())) == wanted || now == -2; }, 5000ms);
+                [&] { return (now = highlightedItem(popup, seen = screenshot())) == wanted || now == -2; });
+            if (now != wanted)
+                std::printf("%s: %s, the screen in %s\n", m_name.c_str(), highlighted(now).c_str(),
+                    saveForLater(seen, pictureName(m_name + "-highlight")).c_str());
             return now;
         };
         Tried tried;
@@ -418,8 +424,7 @@ public:
         activate(box);
         key("ctrl+c");
         std::string text;
-        waitUntil(
-            [&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); }, 2000ms);
+        waitUntil([&] { return !(text = outputOf("xclip -selection clipboard -o 2>/dev/null")).empty(); });
         return wordsOfCopy(text);
     }
 
@@ -493,8 +498,11 @@ private:
     XServer m_server;
     std::unique_ptr<WindowManager> m_manager;
     std::unique_ptr<Process> m_program;
-    std::string m_log
-        = (std::filesystem::temp_directory_path() / ("brantor-sidebyside-" + m_name + ".log")).string();
+    // The program's errors, in a file of this test program's own: other test runs on the machine use
+    // the same temporary folder.
+    std::string m_log = (std::filesystem::temp_directory_path()
+        / ("brantor-sidebyside-" + m_name + "-" + std::to_string(getpid()) + ".log"))
+                            .string();
     std::string m_main;
     Geometry m_window;
     Box m_client;

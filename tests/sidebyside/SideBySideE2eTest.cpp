@@ -192,7 +192,7 @@ protected:
     // A difference that is not allowed fails the test, naming both sides and keeping both screenshots.
     template <typename Look>
     void compare(const std::string& observation, Look look, const std::string& expected = "",
-        std::chrono::milliseconds limit = 8000ms)
+        std::chrono::milliseconds limit = kLimit)
     {
         std::array<std::string, 2> seen;
         for (std::size_t i = 0; i < 2; ++i) {
@@ -261,7 +261,7 @@ protected:
     // drawing itself (pieces read before are not read twice). The first reading goes on while the test
     // does what it is given meanwhile, as long as that leaves the screens as they were.
     void compareReadings(const std::vector<Reading>& readings, const std::function<void()>& meanwhile = {},
-        std::chrono::milliseconds limit = 4000ms)
+        std::chrono::milliseconds limit = kLimit)
     {
         judgeReadLater();
         std::array<std::vector<std::size_t>, 2> counts;
