@@ -195,7 +195,12 @@ public:
     void removeKeystrokeListener(const std::string& name)
     {
         command([this, name] {
-            std::erase_if(m_listeners, [&](const Listener& l) { return l.name == name; });
+            std::erase_if(m_listeners, [&](const Listener& l) {
+                if (l.name != name)
+                    return false;
+                m_departed.push_back(l.bus); // still on the bus, only no longer listening
+                return true;
+            });
             emitListener(name, "KeystrokeListenerDeregistered");
             return 0;
         });
@@ -346,6 +351,8 @@ private:
         m_launcher = sd_bus_flush_close_unref(m_launcher);
         for (Listener& l : m_listeners)
             l.bus = sd_bus_close_unref(l.bus);
+        for (sd_bus*& bus : m_departed)
+            bus = sd_bus_close_unref(bus);
     }
 
     // The names are queued for: the bus may not yet have seen the last owner's connection go.
@@ -525,6 +532,7 @@ private:
     sd_bus* m_registry = nullptr;
     sd_bus* m_launcher = nullptr;
     std::vector<Listener> m_listeners;
+    std::vector<sd_bus*> m_departed; // listeners that deregistered and kept their connection
     // Shared, under the mutex.
     std::string m_accessibilityAddress;
     std::function<std::optional<bool>(const ToldKey&)> m_answer;
