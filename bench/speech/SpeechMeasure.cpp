@@ -5,7 +5,8 @@
 // the time taken just before it) to the line of Orca's debug output that says the item it moves to
 // (Orca's own time stamp). With BRANTOR_SPEECH_CALLS set, dbus-monitor watches each session's
 // accessibility bus, and the calls Orca made to the program meanwhile are counted by kind; the monitor
-// slows the bus, so the times are the figures only without it. A program that answers over a
+// slows the bus, so the times are the figures only without it; its log and Orca's debug output are kept
+// in /tmp/brantor-speech-*, to see which events Orca spoke from. A program that answers over a
 // connection of its own (GetApplicationBusAddress, as GTK does) is not seen there.
 //   brantor_speech_measure <brantor> <gtk_menu.py> [presses]
 #include "ScreenReader.h"
@@ -182,9 +183,14 @@ public:
                 std::cerr << m_name << ": " << field(line, "path=") << " " << member << "\n";
             calls.push_back({time, field(line, "destination="), member});
         }
-        if (std::getenv("BRANTOR_SPEECH_CALLS")) // the whole monitor's log, to be read at leisure
+        // The whole monitor's log and Orca's debug output, to be read at leisure.
+        if (std::getenv("BRANTOR_SPEECH_CALLS")) {
             std::filesystem::copy_file(m_monitorLog, "/tmp/brantor-speech-" + m_class + ".log",
                 std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(m_session->reader().debugFile(),
+                "/tmp/brantor-speech-" + m_class + "-orca.txt",
+                std::filesystem::copy_options::overwrite_existing);
+        }
         Calls out;
         for (const Press& p : m_presses) {
             double from = std::chrono::duration<double>(p.pressed.time_since_epoch()).count();

@@ -535,6 +535,16 @@ std::vector<AccessibleEvent> compareTrees(const AccessibleTree& before, const Ac
         }
         compareText(*old, now, text);
     }
+    // A container whose selected child changed says so once, after its children's states and before the
+    // focus moves: a screen reader reads the new item from it, as toolkits' menus have it read.
+    std::set<AccessibleId> selections;
+    for (const auto& [id, now] : after.nodes()) {
+        const AccessibleNode* old = before.find(id);
+        if (old && old->parent == now.parent && after.find(now.parent)
+            && old->states.has(AccessibleState::Selected) != now.states.has(AccessibleState::Selected)
+            && selections.insert(now.parent).second)
+            out.push_back(event(Kind::SelectionChanged, now.parent));
+    }
     out.insert(out.end(), activation.begin(), activation.end());
     if (before.focused() != after.focused()) {
         if (after.find(before.focused()))

@@ -58,6 +58,25 @@ bool isEditable(const AccessibleNode& n)
     return n.hasText && n.states.has(AccessibleState::Editable);
 }
 
+// A menu bar or a menu: its items are selected as the highlight moves over them.
+bool isSelection(const AccessibleNode& n)
+{
+    return n.role == AccessibleRole::MenuBar || n.role == AccessibleRole::Menu
+        || n.role == AccessibleRole::PopupMenu;
+}
+
+// The children of a node that are selected now, in order.
+std::vector<a11y::AccessibleId> selectedChildren(const AccessibleNode& n)
+{
+    std::vector<a11y::AccessibleId> out;
+    for (a11y::AccessibleId c : n.children) {
+        const AccessibleNode* child = a11y::accessibleTree().find(c);
+        if (child && child->states.has(AccessibleState::Selected))
+            out.push_back(c);
+    }
+    return out;
+}
+
 bool hasInterface(const AccessibleNode& n, const std::string& interface)
 {
     for (const std::string& i : interfacesOf(n)) {
@@ -213,6 +232,8 @@ std::vector<std::string> interfacesOf(const AccessibleNode& node)
         out.push_back(kText);
     if (isEditable(node))
         out.push_back(kEditableText);
+    if (isSelection(node))
+        out.push_back(kSelection);
     return out;
 }
 
@@ -267,6 +288,8 @@ Reply Dispatcher::handle(const Call& call)
             reply = text(*node, call);
         else if (interface == kEditableText)
             reply = editableText(*node, call);
+        else if (interface == kSelection)
+            reply = selection(*node, call);
         if (reply.error != kUnknownMethod)
             return reply;
     }
@@ -308,6 +331,8 @@ Reply Dispatcher::allProperties(const AccessibleNode& node, const std::string& i
         add("Id", integer(m_applicationId));
     } else if (interface == kAction) {
         add("NActions", integer(node.actionCount));
+    } else if (interface == kSelection) {
+        add("NSelectedChildren", integer(static_cast<long long>(selectedChildren(node).size())));
     } else if (interface == kText) {
         add("CharacterCount", integer(static_cast<long long>(charactersIn(node.text))));
         add("CaretOffset",
@@ -617,6 +642,38 @@ Reply Dispatcher::editableText(const AccessibleNode& node, const Call& call)
         return one(Value::boolean(edit(node, EditKind::Delete, unitRange(t, num(call, 0), num(call, 1)))));
     if (m == "PasteText" && sig == "i")
         return one(Value::boolean(edit(node, EditKind::Paste, unitRange(t, num(call, 0), num(call, 0)))));
+    return error(kUnknownMethod, m);
+}
+
+Reply Dispatcher::selection(const AccessibleNode& node, const Call& call)
+{
+    const std::string& m = call.member;
+    const std::string& sig = call.signature;
+    std::vector<a11y::AccessibleId> selected = selectedChildren(node);
+    if (m == "GetSelectedChild" && sig == "i") {
+        std::int64_t i = num(call, 0);
+        if (i < 0 || i >= static_cast<std::int64_t>(selected.size()))
+            return error(kInvalidArgs, "no selected child " + std::to_string(i));
+        return one(reference(selected[static_cast<std::size_t>(i)]));
+    }
+    if ((m == "IsChildSelected" || m == "SelectChild" || m == "DeselectChild") && sig == "i") {
+        std::int64_t i = num(call, 0);
+        if (i < 0 || i >= static_cast<std::int64_t>(node.children.size()))
+            return error(kInvalidArgs, "no child at index " + std::to_string(i));
+        a11y::AccessibleId child = node.children[static_cast<std::size_t>(i)];
+        bool isSelected = std::find(selected.begin(), selected.end(), child) != selected.end();
+        // The highlight follows the keyboard and the pointer only; a client opens or chooses an item
+        // by its action.
+        return one(Value::boolean(m == "IsChildSelected" && isSelected));
+    }
+    if (m == "DeselectSelectedChild" && sig == "i") {
+        std::int64_t i = num(call, 0);
+        if (i < 0 || i >= static_cast<std::int64_t>(selected.size()))
+            return error(kInvalidArgs, "no selected child " + std::to_string(i));
+        return one(Value::boolean(false));
+    }
+    if ((m == "SelectAll" || m == "ClearSelection") && sig.empty())
+        return one(Value::boolean(false));
     return error(kUnknownMethod, m);
 }
 

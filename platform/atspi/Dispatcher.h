@@ -26,6 +26,7 @@ inline constexpr char kComponent[] = "org.a11y.atspi.Component";
 inline constexpr char kAction[] = "org.a11y.atspi.Action";
 inline constexpr char kText[] = "org.a11y.atspi.Text";
 inline constexpr char kEditableText[] = "org.a11y.atspi.EditableText";
+inline constexpr char kSelection[] = "org.a11y.atspi.Selection";
 inline constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 inline constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
 
@@ -69,6 +70,7 @@ private:
     Reply action(const a11y::AccessibleNode& node, const Call& call);
     Reply text(const a11y::AccessibleNode& node, const Call& call);
     Reply editableText(const a11y::AccessibleNode& node, const Call& call);
+    Reply selection(const a11y::AccessibleNode& node, const Call& call);
     Reply application(const Call& call);
 
     std::string m_busName;

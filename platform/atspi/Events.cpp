@@ -71,6 +71,8 @@ Described describe(const a11y::AccessibleEvent& e)
         return {kObjectEvents, "TextSelectionChanged", "object:text-selection-changed", ""};
     case Kind::Focus:
         return {kFocusEvents, "Focus", "focus:", ""};
+    case Kind::SelectionChanged:
+        return {kObjectEvents, "SelectionChanged", "object:selection-changed", ""};
     }
     return {kObjectEvents, "", "", ""};
 }

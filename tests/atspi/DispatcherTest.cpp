@@ -87,7 +87,10 @@ protected:
         a11y::setAccessibilityListener(nullptr);
         GameTest::TearDown();
     }
-    void accessibleEvents(std::span<const a11y::AccessibleEvent>) override { }
+    void accessibleEvents(std::span<const a11y::AccessibleEvent> events) override
+    {
+        m_events.insert(m_events.end(), events.begin(), events.end());
+    }
 
     Reply call(const std::string& path, const std::string& interface, const std::string& member,
         std::vector<Argument> args = {})
@@ -107,12 +110,14 @@ protected:
     }
 
     atspi::Dispatcher m_dispatcher;
+    std::vector<a11y::AccessibleEvent> m_events;
 };
 
 using atspi::kAccessible;
 using atspi::kAction;
 using atspi::kComponent;
 using atspi::kProperties;
+using atspi::kSelection;
 using atspi::kText;
 constexpr const char* kEditable = atspi::kEditableText;
 
@@ -123,6 +128,7 @@ TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
     std::string frame = pathOf(a11y::AccessibleRole::Frame, u"Brantor");
     std::string button = pathOf(a11y::AccessibleRole::PushButton, u"Влево");
     std::string box = atspi::pathOf(a11y::accessibleIdOf(control(IDC_UP_KEY)));
+    std::string bar = pathOf(a11y::AccessibleRole::MenuBar, u"");
     struct Case {
         std::string path;
         const char* interface;
@@ -160,6 +166,10 @@ TEST_F(DispatcherTest, WellFormedCallsAnswerInTheirInterfacesSignatures)
         {box, kText, "GetNSelections", {}, "i"},
         {box, kProperties, "Get", {s(kText), s("CaretOffset")}, "v"},
         {box, "org.freedesktop.DBus.Introspectable", "Introspect", {}, "s"},
+        {bar, kSelection, "IsChildSelected", {i(0)}, "b"},
+        {bar, kSelection, "SelectChild", {i(1)}, "b"},
+        {bar, kSelection, "ClearSelection", {}, "b"},
+        {bar, kProperties, "Get", {s(kSelection), s("NSelectedChildren")}, "v"},
     };
     for (const Case& c : cases) {
         Reply r = call(c.path, c.interface, c.member, c.args);
@@ -201,6 +211,7 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
             box = atspi::pathOf(id);
     }
     std::string grayed = pathOf(a11y::AccessibleRole::MenuItem, u"Закончить игру");
+    std::string bar = pathOf(a11y::AccessibleRole::MenuBar, u"");
     // A window that went: a path that named an object and names none now.
     HWND gone = CreateWindowExW(
         0, u"BUTTON", u"x", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, mainWnd()->m_hWnd, nullptr, nullptr, nullptr);
@@ -294,6 +305,11 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
         {box, kEditable, "PasteText", {i(5)}, nullptr, "b"},
         {box, kEditable, "PasteText", {i(0), i(0)}, kUnknownMethod, ""},
         {button, kEditable, "SetTextContents", {s("Q")}, kUnknownInterface, ""},
+        {button, kSelection, "IsChildSelected", {i(0)}, kUnknownInterface, ""},
+        {bar, kSelection, "GetSelectedChild", {i(0)}, kInvalidArgs, ""}, // the menus are closed
+        {bar, kSelection, "IsChildSelected", {i(2)}, kInvalidArgs, ""},
+        {bar, kSelection, "DeselectChild", {i(-1)}, kInvalidArgs, ""},
+        {bar, kSelection, "SelectChild", {s("0")}, kUnknownMethod, ""},
         {start, kText, "GetText", {i(0), i(-1)}, kUnknownInterface, ""},
     };
     for (const Case& c : cases) {
@@ -394,6 +410,62 @@ TEST_F(DispatcherTest, EditsOfAnEntryAreMadeAsTheBoxMakesThemBeforeTheAnswer)
         EXPECT_EQ(std::pair(static_cast<int>(start), static_cast<int>(end)), c.selectionAfter) << c.what;
         EXPECT_EQ(test::clipboardText(), c.clipboardAfter) << c.what;
     }
+}
+
+// An open menu's selection is its highlighted item, as a screen reader reads it when the menu says its
+// selection changed; a client cannot move the highlight, and asking changes nothing.
+TEST_F(DispatcherTest, AnOpenMenusSelectionIsItsHighlightedItemAndTheEventSaysSo)
+{
+    std::string file = pathOf(a11y::AccessibleRole::Menu, u"Файл");
+    std::string newGame = pathOf(a11y::AccessibleRole::MenuItem, u"Новая игра");
+    std::string bar = pathOf(a11y::AccessibleRole::MenuBar, u"");
+    RECT title = test::menuTitleRect(mainHandle(), 0);
+    int step = 0;
+    bool checked = false;
+    m_display.setStarvationHandler([&] {
+        if (step++ == 0) {
+            m_events.clear();
+            m_display.keyDown(VK_DOWN);
+            m_display.keyUp(VK_DOWN);
+            m_display.wake();
+            return;
+        }
+        if (step > 2)
+            return;
+        auto answer = [&](const std::string& path, const char* member, std::vector<Argument> args = {}) {
+            Reply r = call(path, kSelection, member, std::move(args));
+            EXPECT_EQ(r.error, "") << member << ": " << r.message;
+            return r.values.empty() ? atspi::Value() : r.values[0];
+        };
+        Reply count = call(file, kProperties, "Get", {s(kSelection), s("NSelectedChildren")});
+        ASSERT_EQ(count.values.size(), 1u);
+        EXPECT_EQ(count.values[0].items.at(0).number, 1);
+        EXPECT_EQ(answer(file, "GetSelectedChild", {i(0)}).items.at(1).text, newGame);
+        EXPECT_EQ(call(file, kSelection, "GetSelectedChild", {i(1)}).error, atspi::kInvalidArgs);
+        EXPECT_TRUE(answer(file, "IsChildSelected", {i(0)}).number);
+        EXPECT_FALSE(answer(file, "IsChildSelected", {i(2)}).number);
+        EXPECT_FALSE(answer(file, "SelectChild", {i(2)}).number);
+        EXPECT_FALSE(answer(file, "DeselectSelectedChild", {i(0)}).number);
+        EXPECT_TRUE(answer(file, "IsChildSelected", {i(0)}).number) << "the highlight stays";
+        // The menu bar's selection is the open menu.
+        EXPECT_EQ(answer(bar, "GetSelectedChild", {i(0)}).items.at(1).text, file);
+        atspi::EventFilter filter;
+        filter.add(":1.3", "object:selection-changed");
+        std::vector<atspi::Signal> signals = atspi::signalsFor(m_events, m_dispatcher, filter);
+        ASSERT_EQ(signals.size(), 1u);
+        EXPECT_EQ(signals[0].path, file);
+        EXPECT_EQ(signals[0].interface, "org.a11y.atspi.Event.Object");
+        EXPECT_EQ(signals[0].member, "SelectionChanged");
+        EXPECT_EQ(atspi::signatureOf(signals[0].values), "siiva{sv}");
+        checked = true;
+        m_display.keyDown(VK_ESCAPE);
+        m_display.keyDown(VK_ESCAPE);
+        m_display.wake();
+    });
+    m_display.pointerDown(onScreen(title.left + 5, 5));
+    m_display.pointerUp(onScreen(title.left + 5, 5));
+    user::pumpMessages();
+    EXPECT_TRUE(checked) << "the menu did not wait for keys";
 }
 
 TEST_F(DispatcherTest, EventsGoOutOnlyWhereAClientListensForThem)

@@ -324,6 +324,57 @@ TEST_F(AccessibilityTest, AMenuOpenedWithThePointerShowsItsItemsAndFocusesTheSel
     EXPECT_EQ(m_client.staleness(), "");
 }
 
+// Each Down in an open menu selects the next item; the menu says its selection changed after the
+// items' own states and before the focus moves, so that a screen reader can read the item from it.
+TEST_F(AccessibilityTest, AMenuWalkedWithTheKeysSaysItsSelectionChangedBeforeTheFocusMoves)
+{
+    AccessibleId file = find(AccessibleRole::Menu, u"Файл");
+    RECT title = test::menuTitleRect(mainHandle(), 0);
+    std::vector<AccessibleId> walked;
+    auto down = [&] {
+        m_client.events.clear();
+        m_display.keyDown(VK_DOWN);
+        m_display.keyUp(VK_DOWN);
+    };
+    auto check = [&] {
+        AccessibleId selected = tree().focused();
+        walked.push_back(selected);
+        ASSERT_EQ(node(selected).parent, file);
+        const std::vector<AccessibleEvent>& events = m_client.events;
+        auto at = [&](auto wanted) {
+            return std::find_if(events.begin(), events.end(), wanted) - events.begin();
+        };
+        auto selectedOn = at([&](const AccessibleEvent& e) {
+            return e.kind == Kind::StateChanged && e.node == selected && e.state == AccessibleState::Selected
+                && e.on;
+        });
+        auto selection = at([&](const AccessibleEvent& e) { return e.kind == Kind::SelectionChanged; });
+        auto focus
+            = at([&](const AccessibleEvent& e) { return e.kind == Kind::Focus && e.node == selected; });
+        auto size = static_cast<std::ptrdiff_t>(events.size());
+        ASSERT_LT(focus, size) << "no focus event";
+        ASSERT_LT(selection, size) << "no selection event";
+        EXPECT_EQ(events[static_cast<std::size_t>(selection)].node, file);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                      [](const AccessibleEvent& e) { return e.kind == Kind::SelectionChanged; }),
+            1);
+        EXPECT_LT(selectedOn, selection);
+        EXPECT_LT(selection, focus);
+    };
+    whileWaiting({
+        down,
+        [&] { check(), down(); },
+        [&] { check(), m_display.keyDown(VK_ESCAPE), m_display.keyDown(VK_ESCAPE); },
+    });
+    m_display.pointerDown(onScreen(title.left + 5, 5));
+    m_display.pointerUp(onScreen(title.left + 5, 5));
+    user::pumpMessages();
+    ASSERT_EQ(walked.size(), 2u);
+    EXPECT_EQ(walked[0], node(file).children[0]);
+    EXPECT_NE(walked[1], walked[0]);
+    EXPECT_EQ(m_client.staleness(), "");
+}
+
 // A key box's context menu is not under the menu bar: it is an object of its own beside the windows
 // while it is open, its items as the box made them, and a client chooses one as the mouse does.
 TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClientChooses)
@@ -372,6 +423,7 @@ TEST_F(AccessibilityTest, AKeyBoxsContextMenuIsAPopupMenuOfItsOwnWhoseItemsAClie
             EXPECT_EQ(node(selected).parent, popup);
             EXPECT_TRUE(has(selected, AccessibleState::Selected));
             EXPECT_TRUE(sawEvent(Kind::Focus, selected));
+            EXPECT_TRUE(sawEvent(Kind::SelectionChanged, popup));
             // A grayed item refuses; the sensitive one is chosen.
             EXPECT_FALSE(a11y::doAccessibleAction(items[2], 0));
             EXPECT_TRUE(a11y::doAccessibleAction(items[7], 0));

@@ -123,6 +123,7 @@ struct AccessibleEvent {
         CaretMoved, // to offset
         TextSelectionChanged,
         Focus, // the keyboard focus is on node now
+        SelectionChanged, // which of node's children are selected changed (a menu's highlighted item)
     };
     Kind kind = Kind::StateChanged;
     AccessibleId node = 0;
