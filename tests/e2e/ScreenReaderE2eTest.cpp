@@ -269,6 +269,17 @@ protected:
         return ::testing::AssertionFailure() << "the menu has no item «" << item << "» within six Downs";
     }
 
+    // Новая игра from the keyboard: the panel shows, and Orca says where the focus went as the menu
+    // closes (the main window) before the player reviews the panel; heard later, that would pass for
+    // what review reads of the panel's first line.
+    void openPanelByKeyboard()
+    {
+        ASSERT_TRUE(chooseByKeyboard(0, "Новая игра"));
+        ASSERT_TRUE(waitForScreen(showsSetupPanel));
+        ASSERT_TRUE(hears("the main window, focused as the menu closes",
+            [](const std::string& t) { return has(t, "Brantor") && has(t, "frame"); }));
+    }
+
     // О проекте from the keyboard: the About box read, its ОК, the answer box read, its ОК.
     void readAboutAndAnswer()
     {
@@ -375,8 +386,7 @@ TEST_F(ScreenReaderE2eTest, TheMenuIsWalkedWithTheArrowKeys)
 TEST_F(ScreenReaderE2eTest, AKeyBoxIsReadWithTheDirectionItBinds)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());
-    ASSERT_TRUE(chooseByKeyboard(0, "Новая игра"));
-    ASSERT_TRUE(waitForScreen(showsSetupPanel));
+    ASSERT_NO_FATAL_FAILURE(openPanelByKeyboard());
     focusLeftKeyBoxByReview();
 }
 
@@ -393,8 +403,7 @@ TEST_F(ScreenReaderE2eTest, TheAboutBoxAndTheFarewellAreRead)
 TEST_F(ScreenReaderE2eTest, AWholeGameIsPlayedWithTheKeyboardAndTheScreenReadersCommands)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());
-    ASSERT_TRUE(chooseByKeyboard(0, "Новая игра"));
-    ASSERT_TRUE(waitForScreen(showsSetupPanel));
+    ASSERT_NO_FATAL_FAILURE(openPanelByKeyboard());
     // J for left: the key box found by its key, clicked, the key, then Влево.
     ASSERT_NO_FATAL_FAILURE(focusLeftKeyBoxByReview());
     press("j");
