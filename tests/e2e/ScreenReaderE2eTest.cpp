@@ -406,8 +406,23 @@ TEST_F(ScreenReaderE2eTest, AWholeGameIsPlayedWithTheKeyboardAndTheScreenReaders
     ASSERT_NO_FATAL_FAILURE(openPanelByKeyboard());
     // J for left: the key box found by its key, clicked, the key, then Влево.
     ASSERT_NO_FATAL_FAILURE(focusLeftKeyBoxByReview());
+    std::size_t typed = reader().lineCount();
     press("j");
     EXPECT_TRUE(hearsExactly("j")) << "the key echoed";
+    // The box takes J as the key is released, and its caret moves; Orca, once it hears of the caret,
+    // brings flat review back to it, so the player reviews from then on.
+    std::optional<std::size_t> taken = reader().lineWhere(
+        [](const std::string& l) {
+            return has(l, "EVENT MANAGER: object:text-changed:insert for [entry") && has(l, "(0, 1, J)");
+        },
+        typed, 10000ms);
+    ASSERT_TRUE(taken) << "the key box did not take J";
+    ASSERT_TRUE(reader().waitForLine(
+        [](const std::string& l) {
+            return has(l, "^^^^^ PROCESS OBJECT EVENT object:text-caret-moved ^^^^^");
+        },
+        *taken, 10000ms))
+        << "Orca did not hear that the key box's caret moved";
     ASSERT_TRUE(reviewToLine(
         "the direction buttons", [](const std::string& t) { return has(t, "Влево"); }, Way::Up));
     ASSERT_TRUE(reviewToItem("Влево"));
