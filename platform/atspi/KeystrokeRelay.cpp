@@ -50,6 +50,7 @@ void KeystrokeRelay::forget()
 {
     m_listeners.clear();
     m_unanswered = false;
+    m_takenPresses.clear();
 }
 
 void KeystrokeRelay::replace(sd_bus* bus, sd_bus_message* reply)
@@ -110,6 +111,15 @@ int KeystrokeRelay::onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_e
 
 namespace {
 
+// The physical key a press or release is of: its scan code with the extended flag, or its virtual key
+// where there is no scan code (the virtual key of a number pad key changes with Num Lock).
+std::uint32_t physicalKey(const KBDLLHOOKSTRUCT& key)
+{
+    if (key.scanCode != 0)
+        return key.scanCode << 1 | ((key.flags & LLKHF_EXTENDED) != 0 ? 1U : 0U);
+    return 0x10000U | key.vkCode;
+}
+
 // Waits for the bus or a peer to have something, or for the bus's next timeout.
 int waitForAny(sd_bus* bus, std::span<sd_bus* const> peers)
 {
@@ -145,6 +155,30 @@ int waitForAny(sd_bus* bus, std::span<sd_bus* const> peers)
 } // namespace
 
 KeystrokeRelay::Outcome KeystrokeRelay::relay(
+    sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers)
+{
+    // A release goes where its press went, whatever the registry answers for it. A screen reader answers
+    // for the press of its command at once and then runs the command; one that moves the pointer waits on
+    // the registry, which meanwhile waits on the reader for the next key, gives up after 3 s and answers
+    // "not consumed", and goes on answering so without asking until it hears from the reader again. A
+    // program that had no press would act on the release alone.
+    bool up = (key.flags & LLKHF_UP) != 0;
+    std::uint32_t physical = physicalKey(key);
+    Outcome outcome = relayToListeners(bus, message, key, peers);
+    if (!up) {
+        if (outcome == Outcome::Consumed)
+            m_takenPresses.insert(physical);
+        else
+            m_takenPresses.erase(physical);
+        return outcome;
+    }
+    bool pressTaken = m_takenPresses.erase(physical) > 0;
+    if (outcome == Outcome::BusLost)
+        return outcome;
+    return pressTaken ? Outcome::Consumed : Outcome::Passed;
+}
+
+KeystrokeRelay::Outcome KeystrokeRelay::relayToListeners(
     sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers)
 {
     if (!bus || m_listeners.empty())

@@ -45,16 +45,20 @@ public:
     // Tells the listeners of a key and waits for their answer, serving the bus meanwhile (a listener may
     // ask the program about its focus before it answers). Passed at once when nobody listens.
     // Calls from clients' own connections (peers) are answered while the key waits, as a screen reader
-    // asks the program about the focus before it answers for the key.
+    // asks the program about the focus before it answers for the key. A release is the program's
+    // exactly when its press was: the listeners hear of it, but their answer for it changes nothing.
     Outcome relay(
         sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers = {});
 
 private:
+    Outcome relayToListeners(
+        sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers);
     static int onNames(sd_bus_message* reply, void* userdata, sd_bus_error*);
     static int onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*);
 
     std::multiset<std::pair<std::string, std::string>> m_listeners; // bus name, object path
     bool m_unanswered = false; // the last key waited for had no answer in time
+    std::set<std::uint32_t> m_takenPresses; // keys held down whose press a listener consumed
 };
 
 } // namespace atspi

@@ -199,6 +199,37 @@ TEST_F(ListenedBridgeTest, AnUnansweredKeyIsTheGamesAndTheListenerIsHeardAgainOn
     })) << "a listener that answers again is never waited for again";
 }
 
+// A release goes where its press went, whatever the registry answers for it. The registry answers "not
+// consumed" without asking for a listener it has given up waiting on, as it does while a screen reader
+// runs the command a press began (Insert with the number pad's slash: it moves the pointer through the
+// registry). The key box, which takes the key a release ends, would take Insert or the slash for J.
+TEST_F(ListenedBridgeTest, AReleaseGoesWhereItsPressWent)
+{
+    chooseMenu(0, 0);
+    clickControl(IDC_LEFT_KEY);
+    auto keyBox = [&] {
+        CString text;
+        mainWnd()->m_leftKeyEdit->GetWindowText(text);
+        return text;
+    };
+    pressKey('J', 0x24);
+    ASSERT_EQ(keyBox(), CString(_T("J")));
+    m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.type == 0); });
+    m_desktop.clearHeard();
+    constexpr UINT kDivide = 0x6F;
+    m_display.keyDown(VK_INSERT, 0x52, true);
+    m_display.keyDown(kDivide, 0x35, true);
+    m_display.keyUp(VK_INSERT, 0x52, true);
+    m_display.keyUp(kDivide, 0x35, true);
+    user::pumpMessages();
+    EXPECT_EQ(m_desktop.keys().size(), 4u) << "the listener hears of every press and release";
+    EXPECT_EQ(keyBox(), CString(_T("J"))) << "the release of a key the listener consumed reached the box";
+    // The other way round: a press the listener let pass is the program's to end.
+    m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.type == 1); });
+    pressKey('K', 0x25);
+    EXPECT_EQ(keyBox(), CString(_T("K"))) << "the release of a key whose press the box had went missing";
+}
+
 TEST_F(BridgeTest, KeysGoToTheRegistryOnlyWhileSomeoneListens)
 {
     playFromMenu();

@@ -215,17 +215,25 @@ public:
     bool waitForLine(const std::function<bool(const std::string&)>& wanted, std::size_t from,
         std::chrono::milliseconds limit)
     {
+        return lineWhere(wanted, from, limit).has_value();
+    }
+
+    // The position of the first line from the given one on that the predicate wants, once it has been
+    // written; none if none comes within the time.
+    std::optional<std::size_t> lineWhere(const std::function<bool(const std::string&)>& wanted,
+        std::size_t from, std::chrono::milliseconds limit)
+    {
         auto until = std::chrono::steady_clock::now() + limit;
         do {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (std::size_t i = from; i < m_lines.size(); ++i)
                     if (wanted(m_lines[i]))
-                        return true;
+                        return i;
             }
             std::this_thread::sleep_for(5ms);
         } while (std::chrono::steady_clock::now() < until);
-        return false;
+        return std::nullopt;
     }
 
     // What was said from a position on, quoted, for a failure to show.

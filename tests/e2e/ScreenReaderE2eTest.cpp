@@ -269,6 +269,17 @@ protected:
         return ::testing::AssertionFailure() << "the menu has no item «" << item << "» within six Downs";
     }
 
+    // Новая игра from the keyboard: the panel shows, and Orca says where the focus went as the menu
+    // closes (the main window) before the player reviews the panel; heard later, that would pass for
+    // what review reads of the panel's first line.
+    void openPanelByKeyboard()
+    {
+        ASSERT_TRUE(chooseByKeyboard(0, "Новая игра"));
+        ASSERT_TRUE(waitForScreen(showsSetupPanel));
+        ASSERT_TRUE(hears("the main window, focused as the menu closes",
+            [](const std::string& t) { return has(t, "Brantor") && has(t, "frame"); }));
+    }
+
     // О проекте from the keyboard: the About box read, its ОК, the answer box read, its ОК.
     void readAboutAndAnswer()
     {
@@ -375,8 +386,7 @@ TEST_F(ScreenReaderE2eTest, TheMenuIsWalkedWithTheArrowKeys)
 TEST_F(ScreenReaderE2eTest, AKeyBoxIsReadWithTheDirectionItBinds)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());
-    ASSERT_TRUE(chooseByKeyboard(0, "Новая игра"));
-    ASSERT_TRUE(waitForScreen(showsSetupPanel));
+    ASSERT_NO_FATAL_FAILURE(openPanelByKeyboard());
     focusLeftKeyBoxByReview();
 }
 
@@ -393,12 +403,26 @@ TEST_F(ScreenReaderE2eTest, TheAboutBoxAndTheFarewellAreRead)
 TEST_F(ScreenReaderE2eTest, AWholeGameIsPlayedWithTheKeyboardAndTheScreenReadersCommands)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());
-    ASSERT_TRUE(chooseByKeyboard(0, "Новая игра"));
-    ASSERT_TRUE(waitForScreen(showsSetupPanel));
+    ASSERT_NO_FATAL_FAILURE(openPanelByKeyboard());
     // J for left: the key box found by its key, clicked, the key, then Влево.
     ASSERT_NO_FATAL_FAILURE(focusLeftKeyBoxByReview());
+    std::size_t typed = reader().lineCount();
     press("j");
     EXPECT_TRUE(hearsExactly("j")) << "the key echoed";
+    // The box takes J as the key is released, and its caret moves; Orca, once it hears of the caret,
+    // brings flat review back to it, so the player reviews from then on.
+    std::optional<std::size_t> taken = reader().lineWhere(
+        [](const std::string& l) {
+            return has(l, "EVENT MANAGER: object:text-changed:insert for [entry") && has(l, "(0, 1, J)");
+        },
+        typed, 10000ms);
+    ASSERT_TRUE(taken) << "the key box did not take J";
+    ASSERT_TRUE(reader().waitForLine(
+        [](const std::string& l) {
+            return has(l, "^^^^^ PROCESS OBJECT EVENT object:text-caret-moved ^^^^^");
+        },
+        *taken, 10000ms))
+        << "Orca did not hear that the key box's caret moved";
     ASSERT_TRUE(reviewToLine(
         "the direction buttons", [](const std::string& t) { return has(t, "Влево"); }, Way::Up));
     ASSERT_TRUE(reviewToItem("Влево"));
