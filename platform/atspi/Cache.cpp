@@ -1,6 +1,6 @@
 #include "Cache.h"
 
-#include "Dispatcher.h"
+#include "Objects.h"
 #include "Protocol.h"
 #include "Utf8.h"
 

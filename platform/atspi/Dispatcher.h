@@ -8,27 +8,12 @@
 #include "Accessibility.h"
 #include "Cache.h"
 #include "Message.h"
+#include "Objects.h"
 
 #include <optional>
 #include <string>
 
 namespace atspi {
-
-inline constexpr char kRootPath[] = "/org/a11y/atspi/accessible/root";
-inline constexpr char kNullPath[] = "/org/a11y/atspi/null";
-inline constexpr char kObjectPrefix[] = "/org/a11y/atspi/accessible/";
-inline constexpr char kCachePath[] = "/org/a11y/atspi/cache";
-
-// The interfaces.
-inline constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
-inline constexpr char kApplication[] = "org.a11y.atspi.Application";
-inline constexpr char kComponent[] = "org.a11y.atspi.Component";
-inline constexpr char kAction[] = "org.a11y.atspi.Action";
-inline constexpr char kText[] = "org.a11y.atspi.Text";
-inline constexpr char kEditableText[] = "org.a11y.atspi.EditableText";
-inline constexpr char kSelection[] = "org.a11y.atspi.Selection";
-inline constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
-inline constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
 
 // The error names a call may get back.
 inline constexpr char kUnknownObject[] = "org.freedesktop.DBus.Error.UnknownObject";
@@ -37,10 +22,6 @@ inline constexpr char kUnknownMethod[] = "org.freedesktop.DBus.Error.UnknownMeth
 inline constexpr char kUnknownProperty[] = "org.freedesktop.DBus.Error.UnknownProperty";
 inline constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
 inline constexpr char kPropertyReadOnly[] = "org.freedesktop.DBus.Error.PropertyReadOnly";
-
-std::string pathOf(a11y::AccessibleId id);
-// The object a path names; none for a path of no object's form.
-std::optional<a11y::AccessibleId> idOf(const std::string& path);
 
 class Dispatcher {
 public:
@@ -78,8 +59,5 @@ private:
     int m_applicationId = 0;
     CacheMirror m_cache;
 };
-
-// The interfaces an object has, as GetInterfaces names them.
-std::vector<std::string> interfacesOf(const a11y::AccessibleNode& node);
 
 } // namespace atspi
