@@ -13,11 +13,8 @@ constexpr DWORD kVkSnapshot = 0x2C;
 constexpr DWORD kVkLWin = 0x5B;
 constexpr DWORD kVkRWin = 0x5C;
 constexpr DWORD kVkNumpad0 = 0x60;
+// The number pad's operators run from Multiply to Divide in the same order as their keysyms.
 constexpr DWORD kVkMultiply = 0x6A;
-constexpr DWORD kVkAdd = 0x6B;
-constexpr DWORD kVkSeparator = 0x6C;
-constexpr DWORD kVkSubtract = 0x6D;
-constexpr DWORD kVkDecimal = 0x6E;
 constexpr DWORD kVkDivide = 0x6F;
 constexpr DWORD kVkF1 = 0x70;
 constexpr DWORD kVkF13 = 0x7C;
