@@ -110,10 +110,17 @@ class Cache:
                 self.focus = path
 
     def on_event(self, event):
-        if event.host_application is None or event.host_application.get_process_id() != GAME_PID:
+        # What an event says is in the event itself: an object it tells of may be gone by the time a
+        # client asks it anything, as a box's button is once the box has closed, and the event counts
+        # all the same. The program is known by its name on the bus, which takes no call to learn.
+        if event.source is None or event.source.app is None or event.source.app.bus_name != self.name:
             return
-        self.events.append((event.type, event.source.name, event.detail1))
         path = event.source.path
+        try:
+            name = event.source.name
+        except GLib.GError:
+            name = path
+        self.events.append((event.type, name, event.detail1))
         if event.type.startswith("object:state-changed:"):
             state = event.type.split(":")[2]
             if path in self.held and state in self.held[path]:
