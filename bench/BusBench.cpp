@@ -5,7 +5,7 @@
 #include "Bridge.h"
 #include "MemoryDisplay.h"
 #include "ScopedEnv.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

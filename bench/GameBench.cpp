@@ -8,7 +8,7 @@
 #include "MemoryDisplay.h"
 #include "MyApp.h"
 #include "ResourceIds.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

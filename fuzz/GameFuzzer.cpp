@@ -16,7 +16,7 @@
 #include "MyApp.h"
 #include "Tank.h"
 #include "TankWatch.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

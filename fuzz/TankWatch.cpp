@@ -8,7 +8,7 @@
 #include "MemoryDisplay.h"
 #include "ResourceIds.h"
 #include "Tank.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 
 #include <algorithm>

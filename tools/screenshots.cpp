@@ -6,7 +6,7 @@
 #include "MemoryDisplay.h"
 #include "MyApp.h"
 #include "Png.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

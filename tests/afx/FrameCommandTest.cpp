@@ -5,7 +5,7 @@
 #include "MemoryDisplay.h"
 #include "MenuGeometry.h"
 #include "PlayerInput.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

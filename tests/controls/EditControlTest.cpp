@@ -4,7 +4,7 @@
 #include "Ink.h"
 #include "PixelAssert.h"
 #include "WinEventLog.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 
 #include <climits>

@@ -5,7 +5,7 @@
 #include "ControlsFixture.h"
 #include "GdiInternal.h"
 #include "Ink.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Controls.h"
 #include "ControlsFixture.h"
 #include "GdiInternal.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // minimise or maximise, or a main window; and which window it is kept above.
 
 #include "ControlsFixture.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 
 namespace {

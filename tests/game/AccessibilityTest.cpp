@@ -7,7 +7,7 @@
 #include "GameFixture.h"
 #include "GdiInternal.h"
 #include "Utf8.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "GameFixture.h"
 #include "GdiInternal.h"
 #include "Ink.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 
 #include <algorithm>

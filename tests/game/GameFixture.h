@@ -16,7 +16,7 @@
 #include "PlayerInput.h"
 #include "ResourceIds.h"
 #include "Tank.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

@@ -5,7 +5,7 @@
 #include "MemoryDisplay.h"
 #include "PlayerInput.h"
 #include "User.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 
 #include <algorithm>
 #include <functional>

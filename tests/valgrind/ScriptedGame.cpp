@@ -10,7 +10,7 @@
 #include "MyApp.h"
 #include "PlayerInput.h"
 #include "Tank.h"
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 #include "WindowQueries.h"
 #include "WindowSystem.h"
 

@@ -1,4 +1,4 @@
-#include "WindowInspection.h"
+#include "WindowInternals.h"
 
 #include "Desktop.h"
 #include "GdiInternal.h"
