@@ -9,6 +9,7 @@
 #include "BoxIcon.h"
 #include "Side.h"
 #include "TextReading.h"
+#include "WinePrefix.h"
 
 #include <array>
 #include <functional>
@@ -56,11 +57,6 @@ const AllowedDifference* allowed(
             && (!a.wine || wine == a.wine))
             return &a;
     return nullptr;
-}
-
-std::string prefixFolder()
-{
-    return std::string(BRANTOR_BINARY_DIR) + "/sidebyside-wine";
 }
 
 // The setup panel's nine controls, in client coordinates: the buttons, then the key boxes under them.
@@ -145,14 +141,7 @@ protected:
         s_standIn = new Side("stand-in", {BRANTOR_BINARY});
         s_wine = new Side("wine", {"bash", BRANTOR_WINE_SCRIPT, prefixFolder(), BRANTOR_WINDOWS_BINARY},
             {"bash", BRANTOR_WINE_SCRIPT, prefixFolder(), BRANTOR_WINDOWS_PROBE});
-        // The test run makes a new Wine prefix before these tests; run alone, they make one when there is
-        // none.
-        if (s_wine->desktopRunning() && std::filesystem::exists(BRANTOR_WINDOWS_BINARY)) {
-            s_wine->use();
-            s_prefixMade
-                = std::system(("bash " + std::string(BRANTOR_WINE_SCRIPT) + " " + prefixFolder()).c_str())
-                == 0;
-        }
+        s_prefixMade = makePrefix(*s_wine);
     }
     static void TearDownTestSuite()
     {

@@ -5,6 +5,7 @@
 // About dialog opens over the main window, the window manager's frames included.
 
 #include "Side.h"
+#include "WinePrefix.h"
 
 #include <array>
 #include <cmath>
@@ -12,11 +13,6 @@
 namespace sidebyside {
 
 namespace {
-
-std::string prefixFolder()
-{
-    return std::string(BRANTOR_BINARY_DIR) + "/sidebyside-wine";
-}
 
 // The key boxes and the down button, in client coordinates.
 constexpr Box kLeftKeyBox {300, 510, 360, 540};
@@ -79,14 +75,7 @@ protected:
         s_standIn = new Side("stand-in-windows", {BRANTOR_BINARY});
         s_wine
             = new Side("wine-windows", {"bash", BRANTOR_WINE_SCRIPT, prefixFolder(), BRANTOR_WINDOWS_BINARY});
-        // The test run makes a new Wine prefix before these tests; run alone, they make one when there is
-        // none.
-        if (s_wine->desktopRunning() && std::filesystem::exists(BRANTOR_WINDOWS_BINARY)) {
-            s_wine->use();
-            s_prefixMade
-                = std::system(("bash " + std::string(BRANTOR_WINE_SCRIPT) + " " + prefixFolder()).c_str())
-                == 0;
-        }
+        s_prefixMade = makePrefix(*s_wine);
     }
     static void TearDownTestSuite()
     {
