@@ -144,6 +144,16 @@ protected:
 class ListenedBridgeTest : public BridgeTest {
 protected:
     void beforeTheProgram() override { m_listener = m_desktop.addKeystrokeListener(); }
+    // The program learns of the registry's listeners from its answer once embedded, which may come after
+    // the embedding itself: the tests begin once a key reaches the listener.
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(pumpUntil([&] { return shiftIsTold(); })) << "the listener never heard a key";
+        m_desktop.clearHeard();
+    }
     std::string m_listener;
 };
 
