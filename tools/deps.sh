@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang clang-format pkg-config make
-    libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxtst-dev fonts-dejavu-core
+    libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxi-dev libxtst-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick valgrind
     appstream desktop-file-utils dpkg-dev file librsvg2-bin

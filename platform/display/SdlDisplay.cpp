@@ -9,8 +9,10 @@
 #include "X11Dialog.h"
 #include "X11Errors.h"
 #include "X11Frame.h"
+#include "X11Pointer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <algorithm>
 #include <clocale>
 #include <cstring>
@@ -94,6 +96,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window system decides when the program ends, not the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SDL's own capture while a button is down grabs the pointer for the window with the keyboard, not
+    // for the one pressed (never a popup menu), and lets it go at the next crossing, the X server's
+    // hold on the pressed window with it. Without it, that hold keeps the release for the pressed window.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     tolerateDestroyedWindows();
     endWhenTheXServerIsLost();
     keepSessionBusIfItAnswers(kSessionBusPatience);
@@ -116,6 +122,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(std::string* error)
     SDL_StartTextInput();
     std::unique_ptr<SdlDisplay> display(new SdlDisplay());
     display->m_wakeEvent = SDL_RegisterEvents(1);
+    if (onX11()) {
+        display->m_x11Pointer = true;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+            SDL_EventState(type, SDL_IGNORE);
+    }
     return display;
 }
 
@@ -175,6 +187,11 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
     if (params.kind == WindowKind::Dialog)
         describeAsDialog(window);
     WindowId id = SDL_GetWindowID(window);
+    if (m_x11Pointer) {
+        if (std::optional<unsigned long> xid = x11::windowOf(window))
+            m_x11Windows[*xid] = id;
+        x11::takeCoreMotion(window);
+    }
     NativeWindow& w = m_windows[id];
     w.window = window;
     w.presenter = std::move(presenter);
@@ -198,6 +215,7 @@ void SdlDisplay::destroyWindow(WindowId id)
     it->second.presenter.reset();
     SDL_Window* window = it->second.window;
     m_windows.erase(it);
+    std::erase_if(m_x11Windows, [&](const auto& entry) { return entry.second == id; });
     if (!onWayland()) {
         SDL_DestroyWindow(window);
         return;
@@ -536,6 +554,8 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
         event.modifiers = modifiersFromSdl(SDL_GetModState());
         return event;
     }
+    case SDL_SYSWMEVENT:
+        return translateX11Pointer(e);
     case SDL_MOUSEMOTION: {
         if (!native(e.motion.windowID))
             return std::nullopt;
@@ -607,6 +627,27 @@ std::optional<Event> SdlDisplay::translate(const SDL_Event& e)
     default:
         return std::nullopt;
     }
+}
+
+std::optional<Event> SdlDisplay::translateX11Pointer(const SDL_Event& e) const
+{
+    if (!m_x11Pointer || !e.syswm.msg)
+        return std::nullopt;
+    std::optional<x11::PointerEvent> pointer = x11::pointerEvent(*e.syswm.msg);
+    if (!pointer)
+        return std::nullopt;
+    auto it = m_x11Windows.find(pointer->window);
+    if (it == m_x11Windows.end())
+        return std::nullopt;
+    Event event;
+    event.type = pointer->type;
+    event.window = it->second;
+    event.time = e.common.timestamp;
+    event.position = pointer->position;
+    event.button = pointer->button;
+    event.wheel = pointer->wheel;
+    event.modifiers = modifiersFromSdl(SDL_GetModState());
+    return event;
 }
 
 std::uint32_t SdlDisplay::now() const

@@ -82,6 +82,7 @@ private:
     SDL_Window* native(WindowId id) const;
     bool keyboardStaysWith(WindowId id) const;
     std::optional<Event> translate(const SDL_Event& event);
+    std::optional<Event> translateX11Pointer(const SDL_Event& event) const;
     // Puts an X window that is not shown where the window manager will frame it around its content's
     // position.
     void placeForMapping(NativeWindow& w);
@@ -89,6 +90,9 @@ private:
     void readPlace(NativeWindow& w);
 
     std::map<WindowId, NativeWindow> m_windows;
+    // On X11 the pointer is read from the X server's events, and each native window found by its X id.
+    bool m_x11Pointer = false;
+    std::map<unsigned long, WindowId> m_x11Windows;
     std::uint32_t m_wakeEvent = 0; // SDL's user event type for wake()
     SDL_Window* m_retired = nullptr; // on Wayland: the last window destroyed, hidden until the next goes
     std::map<std::pair<bool, WindowKind>, Insets> m_frames; // the desktop's frame of each kind of window

@@ -11,4 +11,10 @@ void* symbol(const char* name)
     return library ? dlsym(library, name) : nullptr;
 }
 
+void* inputSymbol(const char* name)
+{
+    static void* library = dlopen("libXi.so.6", RTLD_LAZY);
+    return library ? dlsym(library, name) : nullptr;
+}
+
 } // namespace display::x11

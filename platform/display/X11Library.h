@@ -13,4 +13,12 @@ template <typename Function> Function function(const char* name)
     return reinterpret_cast<Function>(symbol(name));
 }
 
+// The same for the X Input extension's library (libXi.so.6), which SDL loads as well.
+void* inputSymbol(const char* name);
+
+template <typename Function> Function inputFunction(const char* name)
+{
+    return reinterpret_cast<Function>(inputSymbol(name));
+}
+
 } // namespace display::x11

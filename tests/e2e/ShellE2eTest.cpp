@@ -81,6 +81,37 @@ TEST_P(GameE2eTest, TheMenuOpensByMouseAndAClickOutsideClosesIt)
     EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }));
 }
 
+// A click on a grayed item chooses nothing and the menu follows the pointer on: the next item lights up.
+TEST_P(GameE2eTest, AfterAClickOnAGrayedItemTheHighlightFollowsThePointer)
+{
+    clickWindow(20, 10);
+    ASSERT_TRUE(waitFor(popupShown));
+    // The popup's rows from the bar's bottom: Новая игра, Закончить игру (grayed before a game), Выход.
+    clickWindow(40, 54);
+    xdo("mousemove " + std::to_string(m_geometry.x + 40) + " " + std::to_string(m_geometry.y + 76));
+    EXPECT_TRUE(waitFor([](const display::Image& img) {
+        return img.pixel(12, 77) == 0x0078D7 && img.pixel(12, 55) == 0xF0F0F0;
+    })) << "Выход highlighted, Закончить игру no longer";
+}
+
+// A press in the popup is held into the release wherever the pointer goes: let go off the program's
+// windows, it chooses nothing and the menu stays open, and the next click outside closes it.
+TEST_P(GameE2eTest, APressDraggedFromThePopupOffTheWindowsLeavesTheMenuToTheNextClick)
+{
+    clickWindow(20, 10);
+    ASSERT_TRUE(waitFor(popupShown));
+    // Закончить игру, grayed before a game, the popup's second item.
+    xdo("mousemove " + std::to_string(m_geometry.x + 40) + " " + std::to_string(m_geometry.y + 48)
+        + " mousedown 1");
+    xdo("mousemove " + std::to_string(m_geometry.x + m_geometry.width / 2) + " "
+        + std::to_string(m_geometry.y + 300));
+    xdo("mousemove " + std::to_string(m_geometry.x + m_geometry.width + 40) + " "
+        + std::to_string(m_geometry.y + 10) + " mouseup 1");
+    clickClient(600, 400);
+    EXPECT_TRUE(waitFor([](const display::Image& img) { return !popupShown(img); }))
+        << "the click after the release outside closes the menu";
+}
+
 TEST_P(GameE2eTest, APopupIsAWindowOfItsOwnAndReachesPastASmallWindow)
 {
     // A window 64 pixels high: the File popup under its bar runs on below it, over the empty screen.

@@ -1,0 +1,105 @@
+#include "X11Pointer.h"
+
+#include "X11Library.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
+
+namespace display::x11 {
+
+namespace {
+
+using GetSelectedEvents = XIEventMask* (*)(::Display*, Window, int*);
+using SelectEvents = int (*)(::Display*, Window, XIEventMask*, int);
+using Free = int (*)(void*);
+
+} // namespace
+
+std::optional<unsigned long> windowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    return info.info.x11.window;
+}
+
+void takeCoreMotion(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    auto selected = inputFunction<GetSelectedEvents>("XIGetSelectedEvents");
+    auto select = inputFunction<SelectEvents>("XISelectEvents");
+    auto release = function<Free>("XFree");
+    if (!selected || !select || !release)
+        return;
+    int count = 0;
+    XIEventMask* masks = selected(info.info.x11.display, info.info.x11.window, &count);
+    if (!masks)
+        return;
+    // Each device's selection stays as SDL made it, but for the motion.
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        if (masks[i].mask_len > XI_Motion / 8 && XIMaskIsSet(masks[i].mask, XI_Motion)) {
+            XIClearMask(masks[i].mask, XI_Motion);
+            changed = true;
+        }
+    }
+    if (changed)
+        select(info.info.x11.display, info.info.x11.window, masks, count);
+    release(masks);
+}
+
+std::optional<PointerEvent> pointerEvent(const SDL_SysWMmsg& message)
+{
+    if (message.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    const XEvent& x = message.msg.x11.event;
+    PointerEvent event;
+    switch (x.type) {
+    case ButtonPress:
+    case ButtonRelease: {
+        event.window = x.xbutton.window;
+        event.position = {x.xbutton.x, x.xbutton.y};
+        bool pressed = x.type == ButtonPress;
+        switch (x.xbutton.button) {
+        case Button1:
+        case Button2:
+        case Button3:
+            event.type = pressed ? EventType::MouseDown : EventType::MouseUp;
+            event.button = x.xbutton.button == Button1 ? MouseButton::Left
+                : x.xbutton.button == Button2          ? MouseButton::Middle
+                                                       : MouseButton::Right;
+            return event;
+        case Button4:
+        case Button5:
+            // A wheel's step is a press and a release of its button: the press is the step.
+            if (!pressed)
+                return std::nullopt;
+            event.type = EventType::MouseWheel;
+            event.wheel = x.xbutton.button == Button4 ? 1 : -1;
+            return event;
+        default:
+            return std::nullopt; // sideways wheels and the side buttons
+        }
+    }
+    case MotionNotify:
+        event.window = x.xmotion.window;
+        event.position = {x.xmotion.x, x.xmotion.y};
+        return event;
+    case EnterNotify:
+    case LeaveNotify:
+        if (x.xcrossing.mode == NotifyGrab || x.xcrossing.mode == NotifyUngrab)
+            return std::nullopt;
+        event.window = x.xcrossing.window;
+        event.position = {x.xcrossing.x, x.xcrossing.y};
+        return event;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace display::x11
