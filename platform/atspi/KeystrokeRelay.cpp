@@ -164,7 +164,7 @@ KeystrokeRelay::Outcome KeystrokeRelay::relay(
     // program that had no press would act on the release alone.
     bool up = (key.flags & LLKHF_UP) != 0;
     std::uint32_t physical = physicalKey(key);
-    Outcome outcome = relayToListeners(bus, message, key, peers);
+    Outcome outcome = relayToListeners(bus, message, key, peers, !up);
     if (!up) {
         if (outcome == Outcome::Consumed)
             m_takenPresses.insert(physical);
@@ -179,7 +179,7 @@ KeystrokeRelay::Outcome KeystrokeRelay::relay(
 }
 
 KeystrokeRelay::Outcome KeystrokeRelay::relayToListeners(
-    sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers)
+    sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers, bool wait)
 {
     if (!bus || m_listeners.empty())
         return Outcome::Passed;
@@ -195,7 +195,7 @@ KeystrokeRelay::Outcome KeystrokeRelay::relayToListeners(
         sd_bus_message_unref(call);
         return Outcome::Passed;
     }
-    if (m_unanswered) {
+    if (m_unanswered || !wait) {
         // The listeners still hear of the key, but the player does not wait for them.
         sd_bus_call_async(bus, nullptr, call, &KeystrokeRelay::onLateAnswer, this, kAnswerTimeoutUs);
         sd_bus_message_unref(call);

@@ -25,10 +25,10 @@ class KeystrokeRelay {
 public:
     enum class Outcome : std::uint8_t { Passed, Consumed, BusLost };
 
-    // A screen reader answers a key within this time, or the program has the key: GTK's bridge waits as
-    // long (9 s). Orca may take seconds over one of its own commands (its click command waits on the
-    // registry, which waits on it, for 3 s), and a key cut off sooner would reach the program, and the
-    // keys after it too. One that let a key pass unanswered is not waited for again until it answers.
+    // A screen reader answers a press within this time, or the program has the key: GTK's bridge waits
+    // as long (9 s). A busy screen reader may take seconds, and a key cut off sooner would reach the
+    // program, and the keys after it too. One that let a key pass unanswered is not waited for again
+    // until it answers.
     static constexpr std::uint64_t kAnswerTimeoutUs = 9'000'000;
 
     // A new registry (or none): nobody listens until it says so.
@@ -42,17 +42,20 @@ public:
     void nameGone(const std::string& name);
     bool anyoneListens() const { return !m_listeners.empty(); }
 
-    // Tells the listeners of a key and waits for their answer, serving the bus meanwhile (a listener may
-    // ask the program about its focus before it answers). Passed at once when nobody listens.
-    // Calls from clients' own connections (peers) are answered while the key waits, as a screen reader
-    // asks the program about the focus before it answers for the key. A release is the program's
-    // exactly when its press was: the listeners hear of it, but their answer for it changes nothing.
+    // Tells the listeners of a key press and waits for their answer, serving the bus meanwhile (a
+    // listener may ask the program about its focus before it answers). Passed at once when nobody
+    // listens. Calls from clients' own connections (peers) are answered while the key waits, as a
+    // screen reader asks the program about the focus before it answers for the key. A release is the
+    // program's exactly when its press was: the listeners hear of it, but their answer for it changes
+    // nothing, and it is not waited for. A screen reader that runs a command of its own on the press
+    // (Orca's click) may leave the release unanswered for seconds.
     Outcome relay(
         sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers = {});
 
 private:
+    // Sends the key to the listeners; with wait, waits for their answer.
     Outcome relayToListeners(
-        sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers);
+        sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers, bool wait);
     static int onNames(sd_bus_message* reply, void* userdata, sd_bus_error*);
     static int onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*);
 

@@ -114,12 +114,29 @@ protected:
     }
 
     // Whether a Shift press now reaches the registry: the bridge waits for the registry's answer to every
-    // key it sends, so the registry has it by the time the press is handled.
+    // press it sends, so the registry has it by the time the press is handled. Releases are not waited
+    // for, and may come in later.
     bool shiftIsTold()
     {
-        std::size_t before = m_desktop.keys().size();
+        std::size_t before = presses();
         pressKey(VK_SHIFT, 0x2A);
-        return m_desktop.keys().size() > before;
+        return presses() > before;
+    }
+    std::size_t presses()
+    {
+        std::vector<ToldKey> keys = m_desktop.keys();
+        return static_cast<std::size_t>(
+            std::count_if(keys.begin(), keys.end(), [](const ToldKey& k) { return k.type == 0; }));
+    }
+    // Once each press told has its release told too.
+    bool releasesTold()
+    {
+        return pumpUntil([&] { return presses() * 2 == m_desktop.keys().size(); });
+    }
+    bool toldKeys(std::size_t count)
+    {
+        return pumpUntil([&] { return m_desktop.keys().size() >= count; })
+            && m_desktop.keys().size() == count;
     }
 
     CPoint tankAt() { return mainWnd()->m_tank->m_position; }
@@ -152,6 +169,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(pumpUntil([&] { return shiftIsTold(); })) << "the listener never heard a key";
+        ASSERT_TRUE(releasesTold()) << "nor the key's release";
         m_desktop.clearHeard();
     }
     std::string m_listener;
@@ -162,23 +180,25 @@ TEST_F(ListenedBridgeTest, EveryKeyReachesTheListenerFirstAndOneItConsumesGoesNo
     playFromMenu();
     ASSERT_EQ(tankAt(), CPoint(340, 410));
     m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.keysym == kKeysymA); });
+    ASSERT_TRUE(releasesTold());
     m_desktop.clearHeard();
     pressKey('D', 0x20);
+    auto pressedAt = static_cast<std::int32_t>(m_display.now());
+    ASSERT_TRUE(toldKeys(2)) << "the press and the release";
     std::vector<ToldKey> told = m_desktop.keys();
-    ASSERT_EQ(told.size(), 2u) << "the press and the release";
     EXPECT_EQ(told[0].type, 0u);
     EXPECT_EQ(told[1].type, 1u);
     for (const ToldKey& k : told) {
         EXPECT_EQ(k.keysym, kKeysymD);
         EXPECT_EQ(k.keycode, 0x20 + 8);
         EXPECT_EQ(k.modifiers, 0);
-        EXPECT_EQ(k.timestamp, static_cast<std::int32_t>(m_display.now()));
+        EXPECT_EQ(k.timestamp, pressedAt);
         EXPECT_EQ(k.text, "d");
         EXPECT_TRUE(k.isText);
     }
     EXPECT_EQ(tankAt(), CPoint(350, 410)) << "a key the listener let pass is the game's";
     pressKey('A', 0x1E);
-    EXPECT_EQ(m_desktop.keys().size(), 4u);
+    EXPECT_TRUE(toldKeys(4));
     EXPECT_EQ(tankAt(), CPoint(350, 410)) << "a key the listener consumed reached the game";
 }
 
@@ -224,6 +244,7 @@ TEST_F(ListenedBridgeTest, AReleaseGoesWhereItsPressWent)
     };
     pressKey('J', 0x24);
     ASSERT_EQ(keyBox(), CString(_T("J")));
+    ASSERT_TRUE(releasesTold());
     m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.type == 0); });
     m_desktop.clearHeard();
     constexpr UINT kDivide = 0x6F;
@@ -232,12 +253,29 @@ TEST_F(ListenedBridgeTest, AReleaseGoesWhereItsPressWent)
     m_display.keyUp(VK_INSERT, 0x52, true);
     m_display.keyUp(kDivide, 0x35, true);
     user::pumpMessages();
-    EXPECT_EQ(m_desktop.keys().size(), 4u) << "the listener hears of every press and release";
+    EXPECT_TRUE(toldKeys(4)) << "the listener hears of every press and release";
     EXPECT_EQ(keyBox(), CString(_T("J"))) << "the release of a key the listener consumed reached the box";
     // The other way round: a press the listener let pass is the program's to end.
     m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.type == 1); });
     pressKey('K', 0x25);
     EXPECT_EQ(keyBox(), CString(_T("K"))) << "the release of a key whose press the box had went missing";
+}
+
+// A screen reader that runs a command of its own on a press may leave the release unanswered for
+// seconds (Orca's click command waits on the registry, which waits on Orca). The program goes on at once,
+// and still waits for the listener's word on the next press.
+TEST_F(ListenedBridgeTest, AReleaseIsNotWaitedFor)
+{
+    playFromMenu();
+    m_desktop.setAnswer([](const ToldKey& k) {
+        return k.type == 1 ? std::nullopt : std::optional<bool>(k.keysym == kKeysymA);
+    });
+    pressKey('D', 0x20);
+    EXPECT_EQ(tankAt(), CPoint(350, 410));
+    pressKey('A', 0x1E);
+    EXPECT_EQ(tankAt(), CPoint(350, 410)) << "the press the listener consumed, after a release it left "
+                                             "unanswered, reached the game";
+    EXPECT_TRUE(toldKeys(4)) << "the listener hears of both releases";
 }
 
 TEST_F(BridgeTest, KeysGoToTheRegistryOnlyWhileSomeoneListens)
