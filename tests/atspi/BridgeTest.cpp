@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -205,10 +206,11 @@ TEST_F(ListenedBridgeTest, EveryKeyReachesTheListenerFirstAndOneItConsumesGoesNo
 TEST_F(ListenedBridgeTest, AnUnansweredKeyIsTheGamesAndTheListenerIsHeardAgainOnceItAnswers)
 {
     playFromMenu();
-    std::atomic<bool> silent = true;
     // While silent the listener answers nothing; later it consumes every key, when the program waits.
+    // The registry may hear of the last release after the test is over, so it keeps its own share.
+    auto silent = std::make_shared<std::atomic<bool>>(true);
     m_desktop.setAnswer(
-        [&silent](const ToldKey&) { return silent ? std::nullopt : std::optional<bool>(true); });
+        [silent](const ToldKey&) { return *silent ? std::nullopt : std::optional<bool>(true); });
     pressKey('D', 0x20);
     EXPECT_EQ(tankAt(), CPoint(350, 410)) << "an unanswered key is the game's, once the wait is over";
     pressKey('D', 0x20);
@@ -216,7 +218,7 @@ TEST_F(ListenedBridgeTest, AnUnansweredKeyIsTheGamesAndTheListenerIsHeardAgainOn
     EXPECT_TRUE(pumpUntil([&] { return m_desktop.keys().size() == 4; }))
         << "the listener still hears of the keys";
     // It answers again: once its answer to a key is in, the program waits for it again.
-    silent = false;
+    *silent = false;
     ASSERT_TRUE(pumpUntil([&] {
         // Back and forth, so that the tank never stops at the edge of the field.
         CPoint before = tankAt();
