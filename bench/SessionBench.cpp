@@ -60,6 +60,7 @@ public:
         }
         return m_inner->waitEvent(timeoutMs);
     }
+    bool inputWaiting() override { return !pushed.empty() || m_inner->inputWaiting(); }
     void wake() override { m_inner->wake(); }
     std::uint32_t now() const override { return m_inner->now(); }
     display::Rect workArea() const override { return m_inner->workArea(); }

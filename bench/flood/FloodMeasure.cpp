@@ -74,8 +74,12 @@ bool findTheProgram(const std::string& session, std::string& address, std::strin
 
 struct Delays {
     std::vector<double> ms;
+    std::vector<double> at; // seconds into the flood, where there is one
     void print(const char* what) const
     {
+        for (std::size_t i = 0; i < at.size() && i < ms.size(); ++i)
+            if (ms[i] > 16)
+                std::printf("  a key %.3f s into the flood took %.1f ms\n", at[i], ms[i]);
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         if (sorted.empty()) {
@@ -190,9 +194,12 @@ int main(int argc, char** argv)
         while (flood.answered() < 1000 && !flood.done())
             std::this_thread::sleep_for(1ms);
         while (!flood.done()) {
+            double at = millisecondsSince(floodStart) / 1000;
             double ms = press();
-            if (!flood.done())
+            if (!flood.done()) {
                 flooded.ms.push_back(ms);
+                flooded.at.push_back(at);
+            }
             std::this_thread::sleep_for(50ms);
         }
         double seconds = millisecondsSince(floodStart) / 1000;

@@ -326,7 +326,8 @@ private:
     {
         constexpr int kIdleMs = 2; // longer than a screen reader's pause between two questions
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
-        while (m_calls > 0 && std::chrono::steady_clock::now() < until) {
+        // A key or a click ends it too: the player comes before the next question.
+        while (m_calls > 0 && std::chrono::steady_clock::now() < until && !GetInputState()) {
             m_calls = 0;
             std::vector<pollfd> fds;
             std::vector<sd_bus*> buses {m_bus};

@@ -157,6 +157,8 @@ public:
 
     // Waits for the next input event; timeoutMs < 0 waits without limit. None on timeout.
     virtual std::optional<Event> waitEvent(int timeoutMs) = 0;
+    // Whether a key or a mouse button has come that waitEvent has not given yet; takes nothing.
+    virtual bool inputWaiting() = 0;
     // Ends a wait in progress, or the next one, with a Wake event. Callable from any thread.
     virtual void wake() = 0;
     virtual std::uint32_t now() const = 0;

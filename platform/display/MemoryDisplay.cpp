@@ -184,6 +184,15 @@ void MemoryDisplay::present(WindowId id, const PixelView& pixels, std::span<cons
     }
 }
 
+bool MemoryDisplay::inputWaiting()
+{
+    return std::any_of(m_events.begin(), m_events.end(), [](const Pending& p) {
+        EventType t = p.event.type;
+        return t == EventType::KeyDown || t == EventType::KeyUp || t == EventType::MouseDown
+            || t == EventType::MouseUp;
+    });
+}
+
 std::optional<Event> MemoryDisplay::waitEvent(int timeoutMs)
 {
     if (m_woken.exchange(false))

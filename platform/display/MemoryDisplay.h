@@ -60,6 +60,7 @@ public:
     // Events come in the order they were given. An empty queue with a timeout other than 0 asks the
     // starvation handler for more and throws InputStarved if it gave none; waiting never moves the clock.
     std::optional<Event> waitEvent(int timeoutMs) override;
+    bool inputWaiting() override;
     void wake() override { m_woken = true; }
     std::uint32_t now() const override { return m_now; }
     Rect workArea() const override { return m_workArea; }

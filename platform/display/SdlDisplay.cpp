@@ -475,6 +475,27 @@ std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
     }
 }
 
+bool SdlDisplay::inputWaiting()
+{
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0
+        || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0)
+        return true;
+    if (!m_x11Pointer)
+        return false;
+    // On X11 the buttons come among the X server's events.
+    std::vector<SDL_Event> waiting(static_cast<std::size_t>(
+        std::max(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT), 0)));
+    int count = SDL_PeepEvents(
+        waiting.data(), static_cast<int>(waiting.size()), SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    for (int i = 0; i < count; ++i) {
+        std::optional<Event> e = translateX11Pointer(waiting[static_cast<std::size_t>(i)]);
+        if (e && (e->type == EventType::MouseDown || e->type == EventType::MouseUp))
+            return true;
+    }
+    return false;
+}
+
 void SdlDisplay::wake()
 {
     if (m_wakeEvent == static_cast<std::uint32_t>(-1))

@@ -50,6 +50,7 @@ public:
     void setState(WindowId id, WindowState state) override;
     void present(WindowId id, const PixelView& pixels, std::span<const Rect> changed) override;
     std::optional<Event> waitEvent(int timeoutMs) override;
+    bool inputWaiting() override;
     void wake() override;
     std::uint32_t now() const override;
     Rect workArea() const override;

@@ -285,6 +285,19 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
                                                                                                  : FALSE;
 }
 
+BOOL GetInputState()
+{
+    if (!user::initialized())
+        return FALSE;
+    user::Desktop& d = desktop();
+    bool queued = std::any_of(d.queue.begin(), d.queue.end(), [](const user::QueuedMessage& q) {
+        UINT m = q.msg.message;
+        return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)
+            || (m >= WM_NCLBUTTONDOWN && m <= WM_NCRBUTTONUP);
+    });
+    return queued || d.display().inputWaiting() ? TRUE : FALSE;
+}
+
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || !user::initialized())

@@ -336,3 +336,32 @@ TEST_F(SdlDisplayTest, APopupMenuReportsNoKeyboardFocusOfItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// A key or a button that SDL holds is told of, and is still there to take; a move is no such input.
+TEST_F(SdlDisplayTest, InputWaitingTellsOfKeysAndButtonsAndLeavesThem)
+{
+    WindowId id = window({40, 30});
+    m_display->show(id);
+    drain();
+    EXPECT_FALSE(m_display->inputWaiting());
+    SDL_Event move {};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = id;
+    SDL_PushEvent(&move);
+    EXPECT_FALSE(m_display->inputWaiting()) << "a move";
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = id;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+    EXPECT_TRUE(m_display->inputWaiting());
+    std::vector<Event> events = drain();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, EventType::KeyDown) << "the key was taken by the asking";
+    EXPECT_FALSE(m_display->inputWaiting());
+}
+
+} // namespace

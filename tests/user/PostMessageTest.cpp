@@ -131,3 +131,33 @@ TEST_F(PostMessageTest, AfterTheWindowSystemEndsNoThreadCanPost)
 }
 
 } // namespace
+
+namespace {
+
+// GetInputState tells of keys and mouse buttons that wait, whether in the queue or come from the display
+// and not yet taken in, and takes none of them; moves and posted messages are not input it tells of.
+TEST_F(PostMessageTest, InputStateTellsOfWaitingKeysAndButtonsAndTakesNothing)
+{
+    EXPECT_FALSE(GetInputState());
+    m_display.push(event(display::EventType::MouseMove, m_top));
+    PostMessageW(m_top, WM_USER, 0, 0);
+    EXPECT_FALSE(GetInputState()) << "a move or a posted message";
+    SetFocus(m_top);
+    user::pumpMessages();
+
+    key('A');
+    EXPECT_TRUE(GetInputState()) << "a key come from the display, not yet taken in";
+    EXPECT_TRUE(GetInputState()) << "asking took the key";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_TRUE(GetInputState()) << "a key in the queue";
+    user::pumpMessages();
+    EXPECT_FALSE(GetInputState());
+
+    click(m_top, 5, 5);
+    EXPECT_TRUE(GetInputState()) << "a click";
+    user::pumpMessages();
+    EXPECT_FALSE(GetInputState());
+}
+
+} // namespace
