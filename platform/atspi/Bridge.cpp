@@ -126,8 +126,8 @@ public:
             return;
         }
         // All that waited is answered: the next question of a screen reader may be waited for a moment.
-        // That wait ends at the first pause, so a flood never gets here, and it is not counted in the
-        // turn, which would otherwise hold each burst of questions back by a timer's period.
+        // That wait ends at the first pause, or once a key or a button waits, and it is not counted in
+        // the turn, which would otherwise hold each burst of questions back by a timer's period.
         lingerForCalls();
         m_lastServed = std::chrono::steady_clock::now();
         arm();
