@@ -14,22 +14,28 @@ using GetSelectedEvents = XIEventMask* (*)(::Display*, Window, int*);
 using SelectEvents = int (*)(::Display*, Window, XIEventMask*, int);
 using Free = int (*)(void*);
 
-} // namespace
-
-std::optional<unsigned long> windowOf(SDL_Window* window)
+// What SDL says of the native window; none off X11.
+std::optional<SDL_SysWMinfo> x11Info(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return std::nullopt;
-    return info.info.x11.window;
+    return info;
+}
+
+} // namespace
+
+std::optional<unsigned long> windowOf(SDL_Window* window)
+{
+    std::optional<SDL_SysWMinfo> info = x11Info(window);
+    return info ? std::optional<unsigned long>(info->info.x11.window) : std::nullopt;
 }
 
 void takeCoreMotion(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    std::optional<SDL_SysWMinfo> info = x11Info(window);
+    if (!info)
         return;
     auto selected = inputFunction<GetSelectedEvents>("XIGetSelectedEvents");
     auto select = inputFunction<SelectEvents>("XISelectEvents");
@@ -37,7 +43,7 @@ void takeCoreMotion(SDL_Window* window)
     if (!selected || !select || !release)
         return;
     int count = 0;
-    XIEventMask* masks = selected(info.info.x11.display, info.info.x11.window, &count);
+    XIEventMask* masks = selected(info->info.x11.display, info->info.x11.window, &count);
     if (!masks)
         return;
     // Each device's selection stays as SDL made it, but for the motion.
@@ -49,7 +55,7 @@ void takeCoreMotion(SDL_Window* window)
         }
     }
     if (changed)
-        select(info.info.x11.display, info.info.x11.window, masks, count);
+        select(info->info.x11.display, info->info.x11.window, masks, count);
     release(masks);
 }
 
