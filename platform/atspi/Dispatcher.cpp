@@ -512,7 +512,9 @@ Reply Dispatcher::text(const AccessibleNode& node, const Call& call)
     if (m == "GetNSelections" && sig.empty())
         return one(integer(node.selectionStart != node.selectionEnd ? 1 : 0));
     if (m == "GetSelection" && sig == "i") {
-        if (num(call, 0) != 0 || node.selectionStart == node.selectionEnd)
+        // The one selection; with none, the caret at both ends, as GTK's entries answer. A screen reader
+        // asks after each selection change, and reads an error's offsets as whatever its memory held.
+        if (num(call, 0) != 0)
             return error(kInvalidArgs, "no selection " + std::to_string(num(call, 0)));
         return values({integer(chars(node.selectionStart)), integer(chars(node.selectionEnd))});
     }

@@ -277,7 +277,7 @@ TEST_F(DispatcherTest, MalformedAndHostileCallsGetAnErrorOrAnEmptyAnswerAndChang
         {box, kText, "GetTextAtOffset", {i(0), i(99, 'u')}, kInvalidArgs, ""},
         {box, kText, "GetStringAtOffset", {i(-1), i(0, 'u')}, kInvalidArgs, ""},
         {box, kText, "GetCharacterAtOffset", {i(1000)}, nullptr, "i"},
-        {box, kText, "GetSelection", {i(0)}, kInvalidArgs, ""},
+        {box, kText, "GetSelection", {i(0)}, nullptr, "ii"}, // no selection: the caret, twice
         {box, kText, "GetSelection", {i(-7)}, kInvalidArgs, ""},
         {box, kText, "GetCharacterExtents", {i(99), i(0, 'u')}, kInvalidArgs, ""},
         {box, kText, "GetRangeExtents", {i(0), i(1), i(9, 'u')}, kInvalidArgs, ""},
