@@ -190,6 +190,7 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
     if (m_x11Pointer) {
         if (std::optional<unsigned long> xid = x11::windowOf(window))
             m_x11Windows[*xid] = id;
+        m_x11Connection = x11::connectionOf(window);
         x11::takeCoreMotion(window);
     }
     NativeWindow& w = m_windows[id];
@@ -477,13 +478,16 @@ std::optional<Event> SdlDisplay::waitEvent(int timeoutMs)
 
 bool SdlDisplay::inputWaiting()
 {
-    SDL_PumpEvents();
+    // SDL's own reading of its connection is the whole of its event processing: on X11 the X server's
+    // events are looked at where they wait instead.
+    if (!m_x11Pointer)
+        SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0
         || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0)
         return true;
     if (!m_x11Pointer)
         return false;
-    // On X11 the buttons come among the X server's events.
+    // The buttons SDL has taken in come among the X server's events it hands on.
     std::vector<SDL_Event> waiting(static_cast<std::size_t>(
         std::max(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT), 0)));
     int count = SDL_PeepEvents(
@@ -493,7 +497,7 @@ bool SdlDisplay::inputWaiting()
         if (e && (e->type == EventType::MouseDown || e->type == EventType::MouseUp))
             return true;
     }
-    return false;
+    return x11::inputQueued(m_x11Connection);
 }
 
 void SdlDisplay::wake()

@@ -15,6 +15,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct _XDisplay;
 
 namespace display {
 
@@ -94,6 +95,7 @@ private:
     // On X11 the pointer is read from the X server's events, and each native window found by its X id.
     bool m_x11Pointer = false;
     std::map<unsigned long, WindowId> m_x11Windows;
+    _XDisplay* m_x11Connection = nullptr;
     std::uint32_t m_wakeEvent = 0; // SDL's user event type for wake()
     SDL_Window* m_retired = nullptr; // on Wayland: the last window destroyed, hidden until the next goes
     std::map<std::pair<bool, WindowKind>, Insets> m_frames; // the desktop's frame of each kind of window

@@ -13,6 +13,7 @@ namespace {
 using GetSelectedEvents = XIEventMask* (*)(::Display*, Window, int*);
 using SelectEvents = int (*)(::Display*, Window, XIEventMask*, int);
 using Free = int (*)(void*);
+using CheckIfEvent = Bool (*)(::Display*, XEvent*, Bool (*)(::Display*, XEvent*, XPointer), XPointer);
 
 // What SDL says of the native window; none off X11.
 std::optional<SDL_SysWMinfo> x11Info(SDL_Window* window)
@@ -30,6 +31,32 @@ std::optional<unsigned long> windowOf(SDL_Window* window)
 {
     std::optional<SDL_SysWMinfo> info = x11Info(window);
     return info ? std::optional<unsigned long>(info->info.x11.window) : std::nullopt;
+}
+
+_XDisplay* connectionOf(SDL_Window* window)
+{
+    std::optional<SDL_SysWMinfo> info = x11Info(window);
+    return info ? info->info.x11.display : nullptr;
+}
+
+bool inputQueued(_XDisplay* connection)
+{
+    static auto check = function<CheckIfEvent>("XCheckIfEvent");
+    if (!connection || !check)
+        return false;
+    // The test never matches, so nothing leaves the queue; it only notes what it is shown.
+    auto note = [](::Display*, XEvent* event, XPointer found) -> Bool {
+        bool input = event->type == KeyPress || event->type == KeyRelease
+            || ((event->type == ButtonPress || event->type == ButtonRelease)
+                && event->xbutton.button >= Button1 && event->xbutton.button <= Button3);
+        if (input)
+            *reinterpret_cast<bool*>(found) = true;
+        return False;
+    };
+    bool found = false;
+    XEvent unused;
+    check(connection, &unused, note, reinterpret_cast<XPointer>(&found));
+    return found;
 }
 
 void takeCoreMotion(SDL_Window* window)

@@ -12,11 +12,20 @@
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
+struct _XDisplay;
 
 namespace display::x11 {
 
 // The X window SDL shows a window in; none off X11.
 std::optional<unsigned long> windowOf(SDL_Window* window);
+
+// The connection to the X server SDL shows a window through; null off X11.
+_XDisplay* connectionOf(SDL_Window* window);
+
+// Whether a key, or a press or release of a mouse button, waits among the X server's events that SDL
+// has not taken in yet: those Xlib holds and those the connection has for reading. Reads without
+// waiting, takes nothing and hands nothing to SDL, which would cost the whole of its own processing.
+bool inputQueued(_XDisplay* connection);
 
 // Has the X server report the pointer's motion in the window as core events again. Where the server
 // offers multi-touch, SDL asks for the X Input extension's motion events on each window it makes,
