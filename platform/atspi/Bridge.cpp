@@ -39,6 +39,13 @@ constexpr UINT kServeMessage = WM_USER + 1;
 constexpr UINT_PTR kServeTimer = 1;
 // The bus's share of one turn of the message loop: a flood of calls waits, the player's keys do not.
 constexpr auto kTurn = std::chrono::milliseconds(4);
+// A screen reader asks its next question within this time of the last answer: longer is a pause.
+constexpr auto kPause = std::chrono::milliseconds(2);
+// The releases of a screen reader's own keys wait on this timer: at least as long as a person holds a
+// key they tap, then for a pause in the reader's questions, and no longer than kLongestHold.
+constexpr UINT_PTR kReleaseTimer = 2;
+constexpr auto kShortestHold = std::chrono::milliseconds(100);
+constexpr auto kLongestHold = std::chrono::milliseconds(500);
 // No object of the program has a longer path: a longer one is refused before it is looked up.
 constexpr std::size_t kLongestPath = 256;
 
@@ -153,6 +160,13 @@ private:
     static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         auto* self = reinterpret_cast<Bridge*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (message == WM_TIMER && wParam == kReleaseTimer) {
+            if (self)
+                self->sendReleasesAtPause();
+            else
+                KillTimer(hwnd, kReleaseTimer);
+            return 0;
+        }
         if (message == WM_TIMER && wParam == kServeTimer) {
             KillTimer(hwnd, kServeTimer);
             if (self) {
@@ -324,7 +338,6 @@ private:
     // well inside a frame, and only while calls keep coming.
     void lingerForCalls()
     {
-        constexpr int kIdleMs = 2; // longer than a screen reader's pause between two questions
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
         // A key or a click ends it too: the player comes before the next question.
         while (m_calls > 0 && std::chrono::steady_clock::now() < until && !GetInputState()) {
@@ -338,7 +351,7 @@ private:
                 if (fd >= 0 && events >= 0)
                     fds.push_back({fd, static_cast<short>(events), 0});
             }
-            if (fds.empty() || poll(fds.data(), fds.size(), kIdleMs) <= 0)
+            if (fds.empty() || poll(fds.data(), fds.size(), static_cast<int>(kPause.count())) <= 0)
                 return;
             a11y::publishAccessibleChanges();
             bool more = serve(m_bus, false, until);
@@ -649,13 +662,34 @@ private:
     {
         if (!m_bus || m_registryOwner.empty() || !m_keys.anyoneListens())
             return false;
+        bool held = m_keys.holdsReleases();
         KeystrokeRelay::Outcome outcome = m_keys.relay(m_bus, message, key, m_peers);
         if (outcome == KeystrokeRelay::Outcome::BusLost) {
             dropAccessibilityBus();
             askForAddress(false);
         }
+        if (!held && m_keys.holdsReleases()) {
+            m_holdingSince = std::chrono::steady_clock::now();
+            if (!m_window || !SetTimer(m_window, kReleaseTimer, 0, nullptr))
+                m_keys.sendHeld(m_bus);
+        }
         arm(); // what came while the key waited is served next
         return outcome == KeystrokeRelay::Outcome::Consumed;
+    }
+
+    // The releases of a screen reader's own keys go once it has had time to begin its command and has
+    // paused in its questions, or once they have waited long enough for a reader that does not pause.
+    // The next key takes them sooner (KeystrokeRelay).
+    void sendReleasesAtPause()
+    {
+        auto now = std::chrono::steady_clock::now();
+        bool due = now - m_holdingSince >= kLongestHold
+            || (now - m_holdingSince >= kShortestHold && now - m_lastCall >= kPause);
+        if (m_keys.holdsReleases() && !due)
+            return; // the timer goes on
+        if (m_window)
+            KillTimer(m_window, kReleaseTimer);
+        m_keys.sendHeld(m_bus);
     }
 
     // Before anything else sees a call: one for a path no object of the program can have is refused at
@@ -677,6 +711,7 @@ private:
         if (!sd_bus_message_is_method_call(m, nullptr, nullptr))
             return 0;
         ++self.m_calls;
+        self.m_lastCall = std::chrono::steady_clock::now();
         std::string why;
         std::optional<Call> call = readCall(m, &why);
         Reply reply = call ? self.m_dispatcher.handle(*call) : Reply {kInvalidArgs, why, {}};
@@ -713,6 +748,8 @@ private:
     std::string m_peerFolder;
     std::vector<sd_bus*> m_peers;
     int m_calls = 0; // answered since the last look
+    std::chrono::steady_clock::time_point m_lastCall; // when the last call came
+    std::chrono::steady_clock::time_point m_holdingSince; // when the first of the releases held came
     Dispatcher m_dispatcher;
     EventFilter m_filter;
     KeystrokeRelay m_keys;

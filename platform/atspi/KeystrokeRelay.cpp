@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 namespace atspi {
@@ -51,6 +52,7 @@ void KeystrokeRelay::forget()
     m_listeners.clear();
     m_unanswered = false;
     m_takenPresses.clear();
+    m_held.clear();
 }
 
 void KeystrokeRelay::replace(sd_bus* bus, sd_bus_message* reply)
@@ -164,7 +166,13 @@ KeystrokeRelay::Outcome KeystrokeRelay::relay(
     // program that had no press would act on the release alone.
     bool up = (key.flags & LLKHF_UP) != 0;
     std::uint32_t physical = physicalKey(key);
-    Outcome outcome = relayToListeners(bus, message, key, peers, !up);
+    if (up && m_takenPresses.erase(physical) > 0) {
+        if (bus && !m_listeners.empty())
+            m_held.push_back(deviceEventFor(message, key, currentKeyboardState()));
+        return Outcome::Consumed;
+    }
+    sendHeld(bus);
+    Outcome outcome = relayToListeners(bus, deviceEventFor(message, key, currentKeyboardState()), peers, !up);
     if (!up) {
         if (outcome == Outcome::Consumed)
             m_takenPresses.insert(physical);
@@ -172,18 +180,21 @@ KeystrokeRelay::Outcome KeystrokeRelay::relay(
             m_takenPresses.erase(physical);
         return outcome;
     }
-    bool pressTaken = m_takenPresses.erase(physical) > 0;
-    if (outcome == Outcome::BusLost)
-        return outcome;
-    return pressTaken ? Outcome::Consumed : Outcome::Passed;
+    return outcome == Outcome::BusLost ? outcome : Outcome::Passed;
+}
+
+void KeystrokeRelay::sendHeld(sd_bus* bus)
+{
+    std::vector<DeviceEvent> held = std::exchange(m_held, {});
+    for (const DeviceEvent& e : held)
+        relayToListeners(bus, e, {}, false);
 }
 
 KeystrokeRelay::Outcome KeystrokeRelay::relayToListeners(
-    sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers, bool wait)
+    sd_bus* bus, const DeviceEvent& e, std::span<sd_bus* const> peers, bool wait)
 {
     if (!bus || m_listeners.empty())
         return Outcome::Passed;
-    DeviceEvent e = deviceEventFor(message, key, currentKeyboardState());
     sd_bus_message* call = nullptr;
     // The registry reads the keycode and the modifiers as 16-bit numbers, as toolkits send them.
     if (sd_bus_message_new_method_call(

@@ -6,6 +6,7 @@
 // listens (GetKeystrokeListeners, then KeystrokeListenerRegistered and ...Deregistered), and a
 // listener whose connection is gone listens no more, though the registry keeps it on its list.
 
+#include "KeyEvents.h"
 #include "User.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <systemd/sd-bus.h>
 #include <utility>
+#include <vector>
 
 namespace atspi {
 
@@ -49,19 +51,31 @@ public:
     // program's exactly when its press was: the listeners hear of it, but their answer for it changes
     // nothing, and it is not waited for. A screen reader that runs a command of its own on the press
     // (Orca's click) may leave the release unanswered for seconds.
+    //
+    // The release of a press a listener consumed is the listener's alone, and it is held (see
+    // holdsReleases) until sendHeld, or until the next key, which it goes before. A screen reader runs
+    // its command as it answers for the press: it asks the program about what it reviews, then may
+    // call the registry, to move the pointer. A release that reached the registry in between would
+    // have it wait on the busy reader for its answer, with the reader's call waiting behind it, until
+    // the registry gives up after 3 s. A key tapped quickly is released that soon.
     Outcome relay(
         sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers = {});
 
+    // Some release waits for the listeners to be done with what they asked for.
+    bool holdsReleases() const { return !m_held.empty(); }
+    // Sends the releases held, in the order they came, without waiting for the answers.
+    void sendHeld(sd_bus* bus);
+
 private:
     // Sends the key to the listeners; with wait, waits for their answer.
-    Outcome relayToListeners(
-        sd_bus* bus, WPARAM message, const KBDLLHOOKSTRUCT& key, std::span<sd_bus* const> peers, bool wait);
+    Outcome relayToListeners(sd_bus* bus, const DeviceEvent& key, std::span<sd_bus* const> peers, bool wait);
     static int onNames(sd_bus_message* reply, void* userdata, sd_bus_error*);
     static int onLateAnswer(sd_bus_message* reply, void* userdata, sd_bus_error*);
 
     std::multiset<std::pair<std::string, std::string>> m_listeners; // bus name, object path
     bool m_unanswered = false; // the last key waited for had no answer in time
     std::set<std::uint32_t> m_takenPresses; // keys held down whose press a listener consumed
+    std::vector<DeviceEvent> m_held; // releases of those, not yet sent
 };
 
 } // namespace atspi

@@ -280,6 +280,34 @@ TEST_F(ListenedBridgeTest, AReleaseIsNotWaitedFor)
     EXPECT_TRUE(toldKeys(4)) << "the listener hears of both releases";
 }
 
+// The release of a key a screen reader consumed is its alone, and waits while the reader runs the
+// command the press began: a person holds a key they tap for about a tenth of a second, and a release
+// that reaches the registry sooner may leave it waiting on the busy reader for 3 s. The next key takes
+// it along first, so the listener hears every key in the order it came.
+TEST_F(ListenedBridgeTest, AReleaseOfAConsumedKeyWaitsForTheReaderAndGoesBeforeTheNextKey)
+{
+    playFromMenu();
+    m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.keysym == kKeysymA); });
+    pressKey('A', 0x1E);
+    EXPECT_FALSE(pumpUntil([&] { return m_desktop.keys().size() > 1; }, std::chrono::milliseconds(50)))
+        << "the release went to the registry while the reader could still be running its command";
+    EXPECT_TRUE(toldKeys(2)) << "the release was never sent";
+    EXPECT_EQ(tankAt(), CPoint(340, 410));
+
+    m_desktop.clearHeard();
+    pressKey('A', 0x1E);
+    pressKey('D', 0x20);
+    EXPECT_EQ(tankAt(), CPoint(350, 410));
+    ASSERT_TRUE(toldKeys(4));
+    std::vector<ToldKey> told = m_desktop.keys();
+    std::vector<std::pair<std::uint32_t, std::int32_t>> order;
+    for (const ToldKey& k : told)
+        order.emplace_back(k.type, k.keysym);
+    EXPECT_EQ(order,
+        (std::vector<std::pair<std::uint32_t, std::int32_t>> {
+            {0, kKeysymA}, {1, kKeysymA}, {0, kKeysymD}, {1, kKeysymD}}));
+}
+
 TEST_F(BridgeTest, KeysGoToTheRegistryOnlyWhileSomeoneListens)
 {
     playFromMenu();
