@@ -113,6 +113,8 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
             d.messageTime = out.time;
             return true;
         }
+        // What is queued now is outside the filter: only what comes after it may pass.
+        std::size_t unmatched = d.queue.size();
         if (d.quitCode) {
             out = MSG {nullptr, WM_QUIT, static_cast<WPARAM>(*d.quitCode), 0, d.messageTime, {0, 0}};
             if (remove)
@@ -125,7 +127,7 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
             continue;
         }
         runDueTimers();
-        if (!d.queue.empty())
+        if (d.queue.size() != unmatched)
             continue;
         if (HWND h = findWindowToPaint()) {
             if (matches(MSG {h, WM_PAINT, 0, 0, 0, {0, 0}}, hwnd, filterMin, filterMax)) {
@@ -139,7 +141,7 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
         presentAll();
         if (!wait)
             return false;
-        if (!d.queue.empty() || d.quitCode)
+        if (d.queue.size() != unmatched || d.quitCode)
             continue;
         if (auto event = d.display().waitEvent(soonestTimer())) {
             handleDisplayEvent(*event);

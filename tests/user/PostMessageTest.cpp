@@ -134,6 +134,32 @@ TEST_F(PostMessageTest, AfterTheWindowSystemEndsNoThreadCanPost)
 
 namespace {
 
+// A filter takes only its own messages, and the others wait: PeekMessage then says none, and GetMessage
+// waits for one that passes, however many others are queued.
+TEST_F(PostMessageTest, AFilterThatNothingQueuedPassesFindsNoneAndWaits)
+{
+    PostMessageW(m_top, WM_USER, 1, 0);
+    PostMessageW(m_top, WM_USER + 2, 2, 0);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+
+    SetFocus(m_top);
+    int waits = 0;
+    m_display.setStarvationHandler([&] {
+        ++waits;
+        key('A');
+    });
+    ASSERT_GT(GetMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN), 0);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(waits, 1) << "GetMessage took the key without waiting for it";
+    m_display.setStarvationHandler(nullptr);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER, WM_USER + 2, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u) << "the messages outside the filter stay, in their order";
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER, WM_USER + 2, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 2u);
+}
+
 // GetInputState tells of keys and mouse buttons that wait, whether in the queue or come from the display
 // and not yet taken in, and takes none of them; moves and posted messages are not input it tells of.
 TEST_F(PostMessageTest, InputStateTellsOfWaitingKeysAndButtonsAndTakesNothing)
