@@ -188,9 +188,10 @@ WindowId SdlDisplay::createWindow(const WindowParams& params)
         describeAsDialog(window);
     WindowId id = SDL_GetWindowID(window);
     if (m_x11Pointer) {
-        if (std::optional<unsigned long> xid = x11::windowOf(window))
-            m_x11Windows[*xid] = id;
-        m_x11Connection = x11::connectionOf(window);
+        if (std::optional<x11::Native> native = x11::nativeOf(window)) {
+            m_x11Windows[native->window] = id;
+            m_x11Connection = native->connection;
+        }
         x11::takeCoreMotion(window);
     }
     NativeWindow& w = m_windows[id];

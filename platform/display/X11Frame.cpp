@@ -1,6 +1,7 @@
 #include "X11Frame.h"
 
 #include "X11Library.h"
+#include "X11Pointer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -28,20 +29,6 @@ using TranslateCoordinates = Bool (*)(::Display*, Window, Window, int, int, int*
 // How long a window manager that offers to estimate frames is given to answer.
 constexpr Uint32 kAnswerTimeMs = 250;
 
-struct X11Window {
-    ::Display* display = nullptr;
-    Window window = 0;
-};
-
-std::optional<X11Window> x11Window(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return X11Window {info.info.x11.display, info.info.x11.window};
-}
-
 // A property of 32-bit items; empty where the window has none of that type.
 std::vector<long> longProperty(::Display* display, Window window, const char* name, Atom type)
 {
@@ -68,10 +55,10 @@ std::vector<long> longProperty(::Display* display, Window window, const char* na
     return items;
 }
 
-std::optional<Insets> extentsOf(const X11Window& w)
+std::optional<Insets> extentsOf(const x11::Native& w)
 {
     // left, right, top, bottom
-    std::vector<long> e = longProperty(w.display, w.window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    std::vector<long> e = longProperty(w.connection, w.window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (e.size() != 4)
         return std::nullopt;
     return Insets {
@@ -99,7 +86,7 @@ Bool notesChange(::Display*, XEvent* event, XPointer arg)
 
 std::optional<Insets> requestFrameExtents(SDL_Window* window)
 {
-    std::optional<X11Window> w = x11Window(window);
+    std::optional<x11::Native> w = x11::nativeOf(window);
     auto intern = x11::function<InternAtom>("XInternAtom");
     auto send = x11::function<SendEvent>("XSendEvent");
     auto sync = x11::function<Sync>("XSync");
@@ -109,8 +96,8 @@ std::optional<Insets> requestFrameExtents(SDL_Window* window)
     if (!w || !intern || !send || !sync || !check || !connection || !root)
         return std::nullopt;
     // Only a window manager that says it estimates frames is asked: no other would ever answer.
-    Atom request = intern(w->display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    std::vector<long> supported = longProperty(w->display, root(w->display), "_NET_SUPPORTED", XA_ATOM);
+    Atom request = intern(w->connection, "_NET_REQUEST_FRAME_EXTENTS", False);
+    std::vector<long> supported = longProperty(w->connection, root(w->connection), "_NET_SUPPORTED", XA_ATOM);
     if (std::find(supported.begin(), supported.end(), static_cast<long>(request)) == supported.end())
         return std::nullopt;
     if (std::optional<Insets> known = extentsOf(*w))
@@ -121,16 +108,17 @@ std::optional<Insets> requestFrameExtents(SDL_Window* window)
     message.xclient.window = w->window;
     message.xclient.message_type = request;
     message.xclient.format = 32;
-    send(w->display, root(w->display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-    Watched watched {w->window, intern(w->display, "_NET_FRAME_EXTENTS", False), false};
+    send(w->connection, root(w->connection), False, SubstructureRedirectMask | SubstructureNotifyMask,
+        &message);
+    Watched watched {w->window, intern(w->connection, "_NET_FRAME_EXTENTS", False), false};
     Uint32 deadline = SDL_GetTicks() + kAnswerTimeMs;
     for (bool readAgain = false;;) {
-        sync(w->display, False);
+        sync(w->connection, False);
         if (std::optional<Insets> answer = extentsOf(*w))
             return answer;
         XEvent ignored;
         watched.seen = false;
-        check(w->display, &ignored, &notesChange, reinterpret_cast<XPointer>(&watched));
+        check(w->connection, &ignored, &notesChange, reinterpret_cast<XPointer>(&watched));
         if (watched.seen) {
             // It changed after it was read, or it changed to something that is no frame.
             if (std::exchange(readAgain, true))
@@ -141,27 +129,27 @@ std::optional<Insets> requestFrameExtents(SDL_Window* window)
         if (now >= deadline)
             return std::nullopt;
         // Anything arriving from the server may be the answer.
-        pollfd fd {connection(w->display), POLLIN, 0};
+        pollfd fd {connection(w->connection), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(deadline - now));
     }
 }
 
 std::optional<Insets> frameExtents(SDL_Window* window)
 {
-    std::optional<X11Window> w = x11Window(window);
+    std::optional<x11::Native> w = x11::nativeOf(window);
     return w ? extentsOf(*w) : std::nullopt;
 }
 
 std::optional<Point> contentOnScreen(SDL_Window* window)
 {
-    std::optional<X11Window> w = x11Window(window);
+    std::optional<x11::Native> w = x11::nativeOf(window);
     auto translate = x11::function<TranslateCoordinates>("XTranslateCoordinates");
     auto root = x11::function<DefaultRootWindow>("XDefaultRootWindow");
     if (!w || !translate || !root)
         return std::nullopt;
     Point p;
     Window child = 0;
-    if (!translate(w->display, w->window, root(w->display), 0, 0, &p.x, &p.y, &child))
+    if (!translate(w->connection, w->window, root(w->connection), 0, 0, &p.x, &p.y, &child))
         return std::nullopt;
     return p;
 }

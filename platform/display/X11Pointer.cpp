@@ -15,28 +15,15 @@ using SelectEvents = int (*)(::Display*, Window, XIEventMask*, int);
 using Free = int (*)(void*);
 using CheckIfEvent = Bool (*)(::Display*, XEvent*, Bool (*)(::Display*, XEvent*, XPointer), XPointer);
 
-// What SDL says of the native window; none off X11.
-std::optional<SDL_SysWMinfo> x11Info(SDL_Window* window)
+} // namespace
+
+std::optional<Native> nativeOf(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return std::nullopt;
-    return info;
-}
-
-} // namespace
-
-std::optional<unsigned long> windowOf(SDL_Window* window)
-{
-    std::optional<SDL_SysWMinfo> info = x11Info(window);
-    return info ? std::optional<unsigned long>(info->info.x11.window) : std::nullopt;
-}
-
-_XDisplay* connectionOf(SDL_Window* window)
-{
-    std::optional<SDL_SysWMinfo> info = x11Info(window);
-    return info ? info->info.x11.display : nullptr;
+    return Native {info.info.x11.display, info.info.x11.window};
 }
 
 bool inputQueued(_XDisplay* connection)
@@ -61,8 +48,8 @@ bool inputQueued(_XDisplay* connection)
 
 void takeCoreMotion(SDL_Window* window)
 {
-    std::optional<SDL_SysWMinfo> info = x11Info(window);
-    if (!info)
+    std::optional<Native> native = nativeOf(window);
+    if (!native)
         return;
     auto selected = inputFunction<GetSelectedEvents>("XIGetSelectedEvents");
     auto select = inputFunction<SelectEvents>("XISelectEvents");
@@ -70,7 +57,7 @@ void takeCoreMotion(SDL_Window* window)
     if (!selected || !select || !release)
         return;
     int count = 0;
-    XIEventMask* masks = selected(info->info.x11.display, info->info.x11.window, &count);
+    XIEventMask* masks = selected(native->connection, native->window, &count);
     if (!masks)
         return;
     // Each device's selection stays as SDL made it, but for the motion.
@@ -82,7 +69,7 @@ void takeCoreMotion(SDL_Window* window)
         }
     }
     if (changed)
-        select(info->info.x11.display, info->info.x11.window, masks, count);
+        select(native->connection, native->window, masks, count);
     release(masks);
 }
 

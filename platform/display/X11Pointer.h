@@ -16,11 +16,14 @@ struct _XDisplay;
 
 namespace display::x11 {
 
-// The X window SDL shows a window in; none off X11.
-std::optional<unsigned long> windowOf(SDL_Window* window);
+// The X window SDL shows a window in, and the connection to the X server it shows it through.
+struct Native {
+    _XDisplay* connection = nullptr;
+    unsigned long window = 0;
+};
 
-// The connection to the X server SDL shows a window through; null off X11.
-_XDisplay* connectionOf(SDL_Window* window);
+// None off X11.
+std::optional<Native> nativeOf(SDL_Window* window);
 
 // Whether a key, or a press or release of a mouse button, waits among the X server's events that SDL
 // has not taken in yet: those Xlib holds and those the connection has for reading. Reads without
