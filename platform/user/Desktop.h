@@ -63,6 +63,9 @@ public:
     HWND capture = nullptr;
 
     std::deque<QueuedMessage> queue;
+    // Input or painting was handed out since the windows were last presented: what it drew is shown
+    // before the next message, not when the loop next has nothing to do.
+    bool showBeforeNext = false;
     std::optional<int> quitCode;
     DWORD messageTime = 0;
     POINT messagePos {0, 0};

@@ -73,6 +73,13 @@ int soonestTimer()
     return std::min(caret, window);
 }
 
+bool isInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL)
+        || (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
+}
+
 bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
 {
     if (hwnd && msg.hwnd != hwnd && !isDescendant(hwnd, msg.hwnd))
@@ -105,10 +112,15 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
         auto it = std::find_if(d.queue.begin(), d.queue.end(),
             [&](const QueuedMessage& q) { return matches(q.msg, hwnd, filterMin, filterMax); });
         if (it != d.queue.end()) {
+            // However many messages keep coming, the player sees at once what a key, a click or a
+            // paint drew, as the screen shows a window's drawing without waiting for its program.
+            if (d.showBeforeNext)
+                presentAll();
             out = it->msg;
             if (remove) {
                 g_lastKeyText = it->text;
                 d.queue.erase(it);
+                d.showBeforeNext = isInput(out.message);
             }
             d.messageTime = out.time;
             return true;
@@ -132,6 +144,7 @@ bool nextMessage(MSG& out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait,
         if (HWND h = findWindowToPaint()) {
             if (matches(MSG {h, WM_PAINT, 0, 0, 0, {0, 0}}, hwnd, filterMin, filterMax)) {
                 out = MSG {h, WM_PAINT, 0, 0, d.messageTime, {0, 0}};
+                d.showBeforeNext = true;
                 return true;
             }
         }
@@ -225,6 +238,7 @@ display::PixelView presented(Window& w, const std::vector<display::Rect>& rects)
 void presentAll()
 {
     Desktop& d = desktop();
+    d.showBeforeNext = false;
     std::vector<HWND> tops = d.topLevels();
     // What changed on a window shown over its owner changed on the owner's screen.
     for (HWND h : tops) {

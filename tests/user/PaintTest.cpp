@@ -241,3 +241,63 @@ TEST_F(PaintTest, GetUpdateRectErasesOnlyTheUpdateRegionAndOnlyOnce)
         << "the paint that follows does not erase again";
     EXPECT_EQ(pixel(m_top, 30, 30), 0u);
 }
+
+// What a key's handler or a paint drew is on the screen before the loop takes the next message, even
+// while messages keep coming: left for the moment the loop has nothing to do, it could wait behind a
+// stream of posted messages for as long as the stream lasts.
+TEST_F(PaintTest, WhatInputAndPaintDrewIsShownBeforeTheNextMessage)
+{
+    SetFocus(m_top);
+    user::pumpMessages();
+    int stream = 0; // messages still to come, each posting the next
+    bool painted = false;
+    m_handler = [&](HWND h, UINT m, WPARAM wParam, LPARAM, LRESULT&) {
+        if (m == WM_KEYDOWN && wParam == 'A') {
+            blacken(h);
+            stream = 1000;
+            PostMessageW(h, WM_USER, 0, 0);
+            return true;
+        }
+        if (m == WM_KEYDOWN && wParam == 'B') {
+            RECT r {0, 0, 10, 10};
+            InvalidateRect(h, &r, FALSE);
+            return true;
+        }
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(h, &ps);
+            PatBlt(hdc, 0, 0, 10, 10, WHITENESS);
+            EndPaint(h, &ps);
+            painted = true;
+            stream = 1000;
+            PostMessageW(h, WM_USER, 0, 0);
+            return true;
+        }
+        if (m == WM_USER) {
+            if (--stream > 0)
+                PostMessageW(h, WM_USER, 0, 0);
+            return true;
+        }
+        return false;
+    };
+    auto step = [] {
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            return false;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        return true;
+    };
+
+    key('A');
+    while (stream == 0 && step()) { }
+    ASSERT_TRUE(step()) << "the stream of messages";
+    EXPECT_EQ(pixel(m_top, 30, 20), 0u) << "what the key's handler drew waited behind the messages after it";
+    while (step()) { }
+
+    key('B');
+    while (!painted && step()) { }
+    ASSERT_TRUE(step()) << "the stream of messages";
+    EXPECT_EQ(pixel(m_top, 5, 5), kWhite) << "what the paint drew waited behind the messages after it";
+    m_handler = nullptr;
+}
