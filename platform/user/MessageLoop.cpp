@@ -73,11 +73,17 @@ int soonestTimer()
     return std::min(caret, window);
 }
 
-bool isInput(UINT message)
+bool isKeyOrButton(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST)
-        || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL)
-        || (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
+        || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+        || (message >= WM_NCLBUTTONDOWN && message <= WM_NCRBUTTONUP);
+}
+
+bool isInput(UINT message)
+{
+    return isKeyOrButton(message) || message == WM_MOUSEMOVE || message == WM_MOUSEWHEEL
+        || message == WM_NCMOUSEMOVE;
 }
 
 bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
@@ -306,11 +312,8 @@ BOOL GetInputState()
     if (!user::initialized())
         return FALSE;
     user::Desktop& d = desktop();
-    bool queued = std::any_of(d.queue.begin(), d.queue.end(), [](const user::QueuedMessage& q) {
-        UINT m = q.msg.message;
-        return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)
-            || (m >= WM_NCLBUTTONDOWN && m <= WM_NCRBUTTONUP);
-    });
+    bool queued = std::any_of(d.queue.begin(), d.queue.end(),
+        [](const user::QueuedMessage& q) { return user::isKeyOrButton(q.msg.message); });
     return queued || d.display().inputWaiting() ? TRUE : FALSE;
 }
 

@@ -288,10 +288,11 @@ TEST_F(ListenedBridgeTest, AReleaseOfAConsumedKeyWaitsForTheReaderAndGoesBeforeT
 {
     playFromMenu();
     m_desktop.setAnswer([](const ToldKey& k) { return std::optional<bool>(k.keysym == kKeysymA); });
+    auto pressed = std::chrono::steady_clock::now();
     pressKey('A', 0x1E);
-    EXPECT_FALSE(pumpUntil([&] { return m_desktop.keys().size() > 1; }, std::chrono::milliseconds(50)))
-        << "the release went to the registry while the reader could still be running its command";
     EXPECT_TRUE(toldKeys(2)) << "the release was never sent";
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(100))
+        << "the release went to the registry while the reader could still be running its command";
     EXPECT_EQ(tankAt(), CPoint(340, 410));
 
     m_desktop.clearHeard();
